@@ -1,0 +1,6 @@
+#pragma once
+namespace engine {
+class Registry;
+// Registers the core's own component types (Transform).
+void RegisterCoreTypes(Registry& registry);
+}  // namespace engine

@@ -1,0 +1,100 @@
+#pragma once
+// The one registry of named types: components (with their property tables), and factories for
+// mediators, proxies and commands. Names share one space; registering a name twice is refused.
+// Filled by explicit Register...(registry) calls from RegisterAll(), never by static initialisers.
+#include <any>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Properties.h"
+#include "engine/log/Log.h"
+
+namespace engine {
+
+class Component;
+
+struct ComponentType {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<PropertyInfo> properties;
+    const PropertyInfo* FindProperty(std::string_view name) const;
+};
+
+template <class T>
+concept Describable = requires(Properties<T>& p) { T::Describe(p); };
+
+class Registry {
+public:
+    // The registry of the live app context (set and cleared by it).
+    static Registry* Current();
+    static void SetCurrent(Registry* registry);
+
+    template <class T>
+    bool RegisterComponent() {
+        ComponentType type;
+        type.name = std::string(T::kTypeName);
+        type.type = typeid(T);
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+            type.create = [] { return std::unique_ptr<Component>(new T()); };
+        if constexpr (Describable<T>) {
+            Properties<T> p;
+            T::Describe(p);
+            type.properties = std::move(p.list());
+        }
+        return AddComponentType(std::move(type));
+    }
+
+    const ComponentType* FindComponent(std::string_view name) const;
+    const ComponentType* FindComponent(std::type_index type) const;
+    // The registered type of a live component (by its dynamic type).
+    const ComponentType* TypeOf(const Component& c) const;
+
+    // Factories of other kinds: Base is the class made, Args the constructor's arguments.
+    template <class Base, class... Args>
+    using Factory = std::function<std::shared_ptr<Base>(Args...)>;
+
+    template <class Base, class... Args>
+    bool RegisterFactory(std::string_view name, Factory<Base, Args...> make) {
+        if (!ClaimName(name)) return false;
+        factories_[std::string(name)] = FactoryEntry{typeid(Factory<Base, Args...>), std::any(std::move(make))};
+        return true;
+    }
+    template <class Base, class... Args>
+    std::shared_ptr<Base> Create(std::string_view name, Args... args) const {
+        auto it = factories_.find(std::string(name));
+        if (it == factories_.end()) {
+            LogError(fmt::format("[Registry.Create] no type named \"{}\"", name));
+            return nullptr;
+        }
+        if (it->second.signature != typeid(Factory<Base, Args...>)) {
+            LogError(fmt::format("[Registry.Create] \"{}\" is not of the requested kind", name));
+            return nullptr;
+        }
+        return std::any_cast<const Factory<Base, Args...>&>(it->second.make)(std::move(args)...);
+    }
+    bool Has(std::string_view name) const;
+    std::vector<std::string> ComponentNames() const;
+
+private:
+    struct FactoryEntry {
+        std::type_index signature = typeid(void);
+        std::any make;
+    };
+    bool ClaimName(std::string_view name);
+    bool AddComponentType(ComponentType type);
+
+    std::vector<std::unique_ptr<ComponentType>> componentTypes_;
+    std::unordered_map<std::string, const ComponentType*> byName_;
+    std::unordered_map<std::type_index, const ComponentType*> byType_;
+    std::map<std::string, FactoryEntry> factories_;
+    std::vector<std::string> names_;
+};
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+// The set of live scenes and their root objects, and the frame phases that call components.
+// The scene module names and loads scenes; the World only owns their objects.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+class World {
+public:
+    World();
+    ~World();  // destroys every object, persistent ones included
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world that new root objects go to; set by the app context while it lives.
+    static World* Current();
+    static void SetCurrent(World* world);
+
+    SceneId CreateScene(std::string name);
+    // Destroys every root of the scene (deferred like Destroy) and forgets the scene.
+    void DestroyScene(SceneId scene);
+    bool HasScene(SceneId scene) const;
+    const std::string& SceneName(SceneId scene) const;
+    std::vector<SceneId> Scenes() const;  // in creation order, persistent scene excluded
+
+    SceneId activeScene() const { return activeScene_; }
+    void SetActiveScene(SceneId scene);
+    SceneId persistentScene() const { return persistentScene_; }
+
+    std::vector<Ref<GameObject>> RootObjects(SceneId scene) const;
+    // The first active object of that name among all scenes' roots and their subtrees, or a path
+    // "Root/Child/..." starting at a root.
+    Ref<GameObject> Find(std::string_view nameOrPath) const;
+
+    // Frame phases. Components added or enabled during a phase start in the next one; objects
+    // created during a phase are not updated until the next frame.
+    void Update();
+    void FixedUpdate();
+    void LateUpdate();
+    // Frees everything destroyed this frame. Called once at the end of each frame by the loop.
+    void EndOfFrame();
+
+    std::size_t objectCount() const;
+
+private:
+    friend class GameObject;
+    friend class Transform;
+    friend struct ComponentAccess;
+    friend void Destroy(Object*);
+    friend void DestroyImmediate(Object*);
+    friend void DontDestroyOnLoad(GameObject&);
+    struct Scene;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    SceneId activeScene_ = 0;
+    SceneId persistentScene_ = 0;
+};
+
+}  // namespace engine
