@@ -1,7 +1,7 @@
 #pragma once
 // Components and their lifecycle.
 //
-// The lifecycle table (driven by GameObject/World through the non-virtual On* wrappers; tested row
+// The lifecycle table (driven by GameObject/World through the non-virtual Do* wrappers; tested row
 // by row in tests/engine/core):
 //
 // | event                                         | callbacks, in order                                       |
@@ -13,11 +13,13 @@
 // | object leaves active in hierarchy             | OnDisable for each enabled component, parent before child |
 // | SetEnabled(true) while active in hierarchy    | Awake (first time only), OnEnable                         |
 // | SetEnabled(false) while active in hierarchy   | OnDisable                                                 |
-// | first frame update after being enabled        | Start (once), before the first Update                     |
+// | first frame phase after being enabled         | Start (once), before that phase's first callback (every   |
+// |                                               | Start of a phase runs before its first Update)            |
 // | each frame / fixed step                       | Update; FixedUpdate; LateUpdate (enabled, active only)    |
-// | Destroy / DestroyImmediate                    | object reads dead at once; then, parent before child,     |
-// |                                               | OnDisable (if enabled and active) and OnDestroy (if it    |
-// |                                               | was awoken); memory is freed at the end of the frame      |
+// | Destroy / DestroyImmediate                    | the whole subtree reads dead at once; then per object,    |
+// |                                               | parent before child: OnDisable of each component that was |
+// |                                               | enabled and active, then OnDestroy of each awoken one;    |
+// |                                               | memory is freed at the end of the frame                   |
 // | template instantiation                        | the whole tree and its properties and references exist   |
 // |                                               | before the first Awake, then as "becomes active"          |
 #include <string_view>
@@ -66,6 +68,8 @@ private:
     void DoDisable();
     void DoStart();
     void DoDestroy();
+    // Reads dead at once and refuses every later callback but the destroy path's own.
+    void MarkDestroyed();
 
     GameObject* gameObject_ = nullptr;
     std::string_view typeName_;
@@ -74,6 +78,7 @@ private:
     bool onEnableCalled_ = false;  // OnEnable ran without a matching OnDisable yet
     bool started_ = false;
     bool destroyed_ = false;
+    bool onDestroyCalled_ = false;
 };
 
 }  // namespace engine

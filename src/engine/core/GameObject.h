@@ -24,6 +24,7 @@ inline int LayerMask(int layer) { return 1 << layer; }
 class GameObject final : public Object {
 public:
     // Creates an active object. Without a parent it becomes a root of the world's active scene.
+    // Under a destroyed parent nothing is made (empty Ref, log line).
     static Ref<GameObject> Create(std::string name, Transform* parent = nullptr);
     ~GameObject() override;
 
@@ -105,13 +106,21 @@ private:
     GameObject();
     void AttachComponent(std::unique_ptr<Component> component, std::string_view typeName);
     bool VisitImpl(bool includeInactive, const std::function<bool(const GameObject&)>& visit) const;
+    static std::unique_ptr<GameObject> NewDetached(std::string name, World& world);
+    void ReplaceTransform(std::unique_ptr<Component> replacement);
+    // Self, then descendants whose own active flag is set (or all live ones), pre-order.
+    void CollectTree(std::vector<Ref<GameObject>>& out, bool activeSelfOnly);
+    // Runs the "becomes active" / "leaves active" rows over this subtree.
+    void ActivateTree();
+    void DeactivateTree();
 
     std::vector<std::unique_ptr<Component>> components_;
     Transform* transform_ = nullptr;  // always components_[0]
     bool activeSelf_ = true;
     int layer_ = 0;
     std::string tag_ = "Untagged";
-    SceneId scene_ = 0;  // for roots; children read their root's
+    SceneId scene_ = 0;  // for roots; children read their root's; 0 while outside any scene
+    World* world_ = nullptr;
 };
 
 // Destroy marks dead now and frees at the end of the frame. For a GameObject the whole subtree
@@ -133,8 +142,11 @@ void DestroyImmediate(const Ref<T>& ref) {
 void DontDestroyOnLoad(GameObject& root);
 
 // Clones an object with all its components and their described fields; references that point
-// inside the copied subtree are remapped to the copies. The copy is a root of the active scene
-// unless a parent is given.
+// inside the copied subtree are remapped to the copies. Names, local poses, active and enabled
+// flags, layers and tags are copied as they are. The copy is a root of the active scene unless a
+// parent is given; its Awake/OnEnable run once the whole copy exists. A component whose class is
+// not registered is left out (with a log line).
+// (The copy's components are made through Registry::Current(): register every class you clone.)
 Ref<GameObject> Instantiate(const GameObject& original, Transform* parent = nullptr);
 
 }  // namespace engine

@@ -70,13 +70,15 @@ Json WriteJsonValue(const Quaternion& v);
 Json WriteJsonValue(const Color& v);
 
 // The type name the table records for a referenced class: T::kTypeName for components,
-// "GameObject" for GameObject.
+// "GameObject" for GameObject, "Object" and "Component" for the bases (any kind accepted).
 template <class U>
 constexpr std::string_view RefTypeName() {
     if constexpr (std::is_same_v<U, GameObject>)
         return "GameObject";
     else if constexpr (std::is_same_v<U, Object>)
         return "Object";
+    else if constexpr (std::is_same_v<U, Component>)
+        return "Component";
     else
         return U::kTypeName;
 }

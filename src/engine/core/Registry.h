@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -60,8 +61,9 @@ public:
     template <class Base, class... Args>
     using Factory = std::function<std::shared_ptr<Base>(Args...)>;
 
+    // `make` is not deduced, so a lambda can be passed: RegisterFactory<Base, Args...>(name, lambda).
     template <class Base, class... Args>
-    bool RegisterFactory(std::string_view name, Factory<Base, Args...> make) {
+    bool RegisterFactory(std::string_view name, std::type_identity_t<Factory<Base, Args...>> make) {
         if (!ClaimName(name)) return false;
         factories_[std::string(name)] = FactoryEntry{typeid(Factory<Base, Args...>), std::any(std::move(make))};
         return true;

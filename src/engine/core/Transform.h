@@ -17,7 +17,7 @@ enum class Space { Self, World };
 class Transform : public Component {
 public:
     static constexpr std::string_view kTypeName = "Transform";
-    Transform() = default;
+    Transform();  // out of line: the children need GameObject complete
     ~Transform() override;
 
     // Local pose ---------------------------------------------------------------------------------

@@ -21,8 +21,10 @@ public:
     static World* Current();
     static void SetCurrent(World* world);
 
+    // The first scene created while none is active becomes the active one.
     SceneId CreateScene(std::string name);
-    // Destroys every root of the scene (deferred like Destroy) and forgets the scene.
+    // Destroys every root of the scene (deferred like Destroy) and forgets the scene; if it was
+    // the active one, the first remaining scene becomes active.
     void DestroyScene(SceneId scene);
     bool HasScene(SceneId scene) const;
     const std::string& SceneName(SceneId scene) const;
@@ -37,14 +39,17 @@ public:
     // "Root/Child/..." starting at a root.
     Ref<GameObject> Find(std::string_view nameOrPath) const;
 
-    // Frame phases. Components added or enabled during a phase start in the next one; objects
-    // created during a phase are not updated until the next frame.
+    // Frame phases. Each works on a snapshot of the components enabled when it begins: Start for
+    // those not started yet, then the phase's callback. So what is added or enabled during a
+    // phase starts in the next phase (an object made in Update gets Start and LateUpdate that
+    // frame, Update the next), and what is destroyed or disabled is skipped at once.
     void Update();
     void FixedUpdate();
     void LateUpdate();
     // Frees everything destroyed this frame. Called once at the end of each frame by the loop.
     void EndOfFrame();
 
+    // Live GameObjects in all scenes, the persistent one included.
     std::size_t objectCount() const;
 
 private:
@@ -56,6 +61,16 @@ private:
     friend void DontDestroyOnLoad(GameObject&);
     struct Scene;
     struct Impl;
+    Scene* FindScene(SceneId scene) const;
+    void AddRoot(std::unique_ptr<GameObject> root, SceneId scene);
+    std::unique_ptr<GameObject> ReleaseRoot(GameObject& root);
+    std::vector<std::unique_ptr<GameObject>>* RootList(SceneId scene);
+    void Bury(std::unique_ptr<GameObject> object);
+    void Bury(std::unique_ptr<Component> component);
+    void RunPhase(void (Component::*phase)());
+    void Sweep();
+    static void DestroyObject(Object* object, bool immediate);
+    static void MakePersistent(GameObject& root);
     std::unique_ptr<Impl> impl_;
     SceneId activeScene_ = 0;
     SceneId persistentScene_ = 0;

@@ -21,7 +21,9 @@ struct TimeState {
 // Static accessors over the live loop's state (the app context installs it).
 class Time {
 public:
-    static float deltaTime() { return state().inFixedStep ? state().fixedDeltaTime * state().timeScale : state().deltaTime; }
+    // Inside a fixed step the step itself is the delta: each step consumes fixedDeltaTime of scaled
+    // time, so physics stays in step with Time::time() whatever the time scale.
+    static float deltaTime() { return state().inFixedStep ? state().fixedDeltaTime : state().deltaTime; }
     static float unscaledDeltaTime() { return state().unscaledDeltaTime; }
     static double time() { return state().time; }
     static double unscaledTime() { return state().unscaledTime; }
@@ -36,6 +38,7 @@ public:
     static TimeState& state();
     // The loop installs its own state; nullptr restores a private default one.
     static void Install(TimeState* state);
+    static TimeState* Installed();  // nullptr while the default state is in use
 };
 
 }  // namespace engine

@@ -1,0 +1,137 @@
+#include "engine/anim/SkeletonAnimation.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/loop/Time.h"
+
+namespace engine {
+
+void SkeletonAnimation::Describe(Properties<SkeletonAnimation>& p) {
+    p.Data("animations", &SkeletonAnimation::animationsData_)
+        .String("startingAnimation", &SkeletonAnimation::startingAnimation)
+        .Bool("startingLoop", &SkeletonAnimation::startingLoop)
+        .Float("timeScale", &SkeletonAnimation::timeScale)
+        .Colour("color", &SkeletonAnimation::color_);
+}
+
+void SkeletonAnimation::EnsureLoaded() {
+    if (loaded_) return;
+    loaded_ = true;
+    if (animationsData_.is_null()) return;
+    if (!animationsData_.is_object()) {
+        LogError(fmt::format("[SkeletonAnimation.Awake] \"{}\": \"animations\" is not an object of durations", gameObject().name()));
+        return;
+    }
+    for (const auto& [name, seconds] : animationsData_.items()) {
+        if (!seconds.is_number() || seconds.get<float>() < 0) {
+            LogWarning(fmt::format("[SkeletonAnimation.Awake] \"{}\": animation \"{}\" has no duration in seconds", gameObject().name(), name));
+            continue;
+        }
+        durations_.emplace(name, seconds.get<float>());
+    }
+}
+
+void SkeletonAnimation::Awake() {
+    EnsureLoaded();
+    if (!startingAnimation.empty()) SetAnimation(0, startingAnimation, startingLoop);
+}
+
+bool SkeletonAnimation::HasAnimation(std::string_view name) {
+    EnsureLoaded();
+    return durations_.find(name) != durations_.end();
+}
+
+float SkeletonAnimation::AnimationDuration(std::string_view name) {
+    EnsureLoaded();
+    auto it = durations_.find(name);
+    return it == durations_.end() ? -1.f : it->second;
+}
+
+void SkeletonAnimation::SetAnimationDuration(std::string name, float seconds) {
+    EnsureLoaded();
+    durations_[std::move(name)] = std::max(seconds, 0.f);
+}
+
+bool SkeletonAnimation::SetAnimation(int track, std::string_view name, bool loop) {
+    EnsureLoaded();
+    auto it = durations_.find(name);
+    if (it == durations_.end())
+        LogWarning(fmt::format("[SkeletonAnimation.SetAnimation] \"{}\" has no animation \"{}\"", gameObject().name(), name));
+    TrackEntry e;
+    e.animation = std::string(name);
+    e.duration = it == durations_.end() ? 0.f : it->second;
+    e.loop = loop;
+    tracks_[track] = e;
+    return it != durations_.end();
+}
+
+void SkeletonAnimation::SetEmptyAnimation(int track) {
+    TrackEntry e;
+    e.empty = true;
+    tracks_[track] = e;
+}
+
+void SkeletonAnimation::ClearTrack(int track) { tracks_.erase(track); }
+void SkeletonAnimation::ClearTracks() { tracks_.clear(); }
+
+const SkeletonAnimation::TrackEntry* SkeletonAnimation::Track(int track) const {
+    auto it = tracks_.find(track);
+    return it == tracks_.end() ? nullptr : &it->second;
+}
+
+std::string SkeletonAnimation::AnimationName(int track) const {
+    const TrackEntry* e = Track(track);
+    return e ? e->animation : std::string();
+}
+
+float SkeletonAnimation::TrackTime(int track) const {
+    const TrackEntry* e = Track(track);
+    return e ? e->time : 0.f;
+}
+
+bool SkeletonAnimation::IsComplete(int track) const {
+    const TrackEntry* e = Track(track);
+    return e && e->time >= e->duration;
+}
+
+int SkeletonAnimation::AddCompleteListener(OwnerToken owner, std::function<void(int, const std::string&)> onComplete) {
+    int handle = nextHandle_++;
+    listeners_.push_back({handle, std::move(owner), std::move(onComplete)});
+    return handle;
+}
+
+void SkeletonAnimation::RemoveCompleteListener(int handle) {
+    std::erase_if(listeners_, [&](const Listener& l) { return l.handle == handle; });
+}
+
+void SkeletonAnimation::NotifyComplete(int track, const std::string& animation) {
+    std::erase_if(listeners_, [](const Listener& l) { return !l.owner.alive(); });
+    // A snapshot: listeners may add or remove listeners, or destroy this object, while called.
+    auto snapshot = listeners_;
+    for (const auto& l : snapshot) {
+        if (!IsAlive()) return;
+        bool stillListening = std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& x) { return x.handle == l.handle; });
+        if (stillListening && l.owner.alive()) l.call(track, animation);
+    }
+}
+
+void SkeletonAnimation::Update() {
+    float dt = Time::deltaTime() * timeScale;
+    std::vector<std::pair<int, std::string>> completed;
+    for (auto& [track, e] : tracks_) {
+        e.time += dt;
+        if (e.empty) continue;
+        // A length-0 animation completes once; a looping one completes at the end of every loop.
+        int due = e.duration <= 0 ? 1 : static_cast<int>(std::floor(e.time / e.duration));
+        if (!e.loop || e.duration <= 0) due = std::min(due, 1);
+        for (; e.completions < due; ++e.completions) completed.emplace_back(track, e.animation);
+    }
+    for (const auto& [track, animation] : completed) {
+        if (!IsAlive()) return;
+        NotifyComplete(track, animation);
+    }
+}
+
+}  // namespace engine

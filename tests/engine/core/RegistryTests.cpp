@@ -1,0 +1,230 @@
+// The registry of named types and the JSON conversions of property values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/CoreTypes.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Transform.h"
+#include "support/LogCapture.h"
+
+using namespace engine;
+
+namespace {
+
+class Speedy : public Component {
+public:
+    static constexpr std::string_view kTypeName = "TestSpeedy";
+    float speed = 1;
+    static void Describe(Properties<Speedy>& p) { p.Float("speed", &Speedy::speed); }
+};
+class FasterSpeedy : public Speedy {
+public:
+    static constexpr std::string_view kTypeName = "TestFasterSpeedy";
+};
+class SameName : public Component {
+public:
+    static constexpr std::string_view kTypeName = "TestSpeedy";
+};
+
+struct Greeter {
+    virtual ~Greeter() = default;
+    virtual std::string Hello() const = 0;
+};
+struct NamedGreeter : Greeter {
+    explicit NamedGreeter(std::string n) : name(std::move(n)) {}
+    std::string Hello() const override { return "hello " + name; }
+    std::string name;
+};
+
+TEST(Registry, ComponentsByNameTypeAndDynamicType) {
+    Registry r;
+    RegisterCoreTypes(r);
+    ASSERT_TRUE(r.RegisterComponent<Speedy>());
+    ASSERT_TRUE(r.RegisterComponent<FasterSpeedy>());
+
+    const ComponentType* speedy = r.FindComponent("TestSpeedy");
+    ASSERT_NE(speedy, nullptr);
+    EXPECT_EQ(r.FindComponent(std::type_index(typeid(Speedy))), speedy);
+    EXPECT_EQ(r.FindComponent("Nope"), nullptr);
+    ASSERT_NE(speedy->FindProperty("speed"), nullptr);
+    EXPECT_EQ(speedy->FindProperty("speed")->kind, PropKind::Float);
+    EXPECT_EQ(speedy->FindProperty("missing"), nullptr);
+    EXPECT_TRUE(r.FindComponent("Transform")->properties.empty());
+    EXPECT_EQ(r.ComponentNames(), (std::vector<std::string>{"Transform", "TestSpeedy", "TestFasterSpeedy"}));
+
+    // TypeOf reads the dynamic type, not the static one.
+    FasterSpeedy faster;
+    const Component& asBase = faster;
+    EXPECT_EQ(r.TypeOf(asBase)->name, "TestFasterSpeedy");
+    Transform t;
+    EXPECT_EQ(r.TypeOf(t)->name, "Transform");
+
+    auto made = speedy->create();
+    EXPECT_NE(dynamic_cast<Speedy*>(made.get()), nullptr);
+}
+
+TEST(Registry, DuplicateNamesAreRefusedAcrossKinds) {
+    Registry r;
+    ASSERT_TRUE(r.RegisterComponent<Speedy>());
+    {
+        testing_support::ExpectLog log(LogLevel::Error, "duplicate name \"TestSpeedy\"", 2);
+        EXPECT_FALSE(r.RegisterComponent<SameName>());
+        EXPECT_FALSE((r.RegisterFactory<Greeter, std::string>(
+            "TestSpeedy", [](std::string n) { return std::make_shared<NamedGreeter>(n); })));
+    }
+    {
+        testing_support::ExpectLog log(LogLevel::Error, "already registered");
+        EXPECT_FALSE(r.RegisterComponent<Speedy>());
+    }
+    ASSERT_TRUE((r.RegisterFactory<Greeter, std::string>(
+        "Greeter", [](std::string n) { return std::make_shared<NamedGreeter>(n); })));
+    {
+        testing_support::ExpectLog log(LogLevel::Error, "duplicate name \"Greeter\"");
+        EXPECT_FALSE((r.RegisterFactory<Greeter, std::string>("Greeter", nullptr)));
+    }
+    // The first registration stands.
+    EXPECT_EQ(r.TypeOf(Speedy())->name, "TestSpeedy");
+    EXPECT_EQ(r.FindComponent("TestSpeedy")->type, std::type_index(typeid(Speedy)));
+    EXPECT_EQ((r.Create<Greeter, std::string>("Greeter", "you"))->Hello(), "hello you");
+    EXPECT_TRUE(r.Has("Greeter"));
+    EXPECT_TRUE(r.Has("TestSpeedy"));
+    EXPECT_EQ(r.FindComponent("Greeter"), nullptr);  // a factory is no component
+}
+
+TEST(Registry, CurrentIsTheAppRegistryWithTheCoreTypes) {
+    ASSERT_NE(Registry::Current(), nullptr);
+    EXPECT_NE(Registry::Current()->FindComponent("Transform"), nullptr);
+    Registry local;
+    Registry* shared = Registry::Current();
+    Registry::SetCurrent(&local);
+    EXPECT_EQ(Registry::Current(), &local);
+    Registry::SetCurrent(shared);
+}
+
+// JSON values ------------------------------------------------------------------------------------
+
+TEST(PropertyJson, ReadsEachKindAndRefusesWrongTypes) {
+    bool b = false;
+    EXPECT_TRUE(ReadJsonValue(Json(true), b));
+    EXPECT_TRUE(b);
+    EXPECT_FALSE(ReadJsonValue(Json(1), b));
+
+    int i = 5;
+    EXPECT_TRUE(ReadJsonValue(Json(-3), i));
+    EXPECT_EQ(i, -3);
+    EXPECT_TRUE(ReadJsonValue(Json::parse("4.0"), i));
+    EXPECT_EQ(i, 4);
+    const char* badInts[] = {"4.5", "\"4\"", "3000000000", "-3000000000", "true", "null"};
+    for (const char* text : badInts) {
+        SCOPED_TRACE(text);
+        i = 9;
+        EXPECT_FALSE(ReadJsonValue(Json::parse(text), i));
+        EXPECT_EQ(i, 9);
+    }
+
+    float f = 0;
+    EXPECT_TRUE(ReadJsonValue(Json::parse("0.1"), f));
+    EXPECT_EQ(f, 0.1f);
+    EXPECT_TRUE(ReadJsonValue(Json(2), f));
+    EXPECT_EQ(f, 2.f);
+    EXPECT_FALSE(ReadJsonValue(Json("1"), f));
+
+    std::string s = "keep";
+    EXPECT_FALSE(ReadJsonValue(Json(1), s));
+    EXPECT_EQ(s, "keep");
+    EXPECT_TRUE(ReadJsonValue(Json("new"), s));
+    EXPECT_EQ(s, "new");
+
+    Vector2 v2;
+    Vector3 v3{7, 7, 7};
+    Vector4 v4;
+    EXPECT_TRUE(ReadJsonValue(Json::parse("[1, 2]"), v2));
+    EXPECT_EQ(v2, Vector2(1, 2));
+    EXPECT_TRUE(ReadJsonValue(Json::parse("[1, 2.5, -3]"), v3));
+    EXPECT_EQ(v3, Vector3(1, 2.5f, -3));
+    EXPECT_TRUE(ReadJsonValue(Json::parse("[1, 2, 3, 4]"), v4));
+    EXPECT_EQ(v4, Vector4(1, 2, 3, 4));
+    for (const char* text : {"[1, 2]", "[1, 2, 3, 4]", "[1, \"2\", 3]", "{\"x\": 1}", "3"}) {
+        SCOPED_TRACE(text);
+        v3 = {7, 7, 7};
+        EXPECT_FALSE(ReadJsonValue(Json::parse(text), v3));
+        EXPECT_EQ(v3, Vector3(7, 7, 7));
+    }
+
+    Quaternion q;
+    EXPECT_TRUE(ReadJsonValue(Json::parse("[0.1, 0.2, 0.3, 0.9]"), q));
+    EXPECT_EQ(q, Quaternion(0.9f, 0.1f, 0.2f, 0.3f));  // [x, y, z, w]
+}
+
+TEST(PropertyJson, ColorFromArrayOrHex) {
+    struct Case {
+        const char* json;
+        bool ok;
+        Color32 expected;
+    };
+    const Case cases[] = {
+        {"[1, 0, 0.5]", true, {255, 0, 128, 255}},
+        {"[0, 0, 0, 0.5]", true, {0, 0, 0, 128}},
+        {"\"#FF8000\"", true, {255, 128, 0, 255}},
+        {"\"#ff800040\"", true, {255, 128, 0, 64}},
+        {"\"#12345\"", false, {}},
+        {"\"FF8000\"", false, {}},
+        {"\"#GG0000\"", false, {}},
+        {"\"#FF80 0\"", false, {}},
+        {"[1, 0]", false, {}},
+        {"[1, 0, 0, 0, 0]", false, {}},
+        {"16711680", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        Color color{0.25f, 0.25f, 0.25f, 0.25f};
+        EXPECT_EQ(ReadJsonValue(Json::parse(c.json), color), c.ok);
+        if (c.ok)
+            EXPECT_EQ(ToColor32(color), c.expected);
+        else
+            EXPECT_EQ(color, Color(0.25f, 0.25f, 0.25f, 0.25f));
+    }
+}
+
+TEST(PropertyJson, WritesFloatsWidenedAndRoundTrips) {
+    EXPECT_EQ(WriteJsonValue(0.1f).dump(), "0.10000000149011612");
+    EXPECT_EQ(WriteJsonValue(Vector3(0.1f, 1, -2)).dump(), "[0.10000000149011612,1.0,-2.0]");
+    EXPECT_EQ(WriteJsonValue(Quaternion(1, 0, 0, 0)).dump(), "[0.0,0.0,0.0,1.0]");
+    EXPECT_EQ(WriteJsonValue(Color(1, 0, 0, 1)).dump(), "[1.0,0.0,0.0,1.0]");
+    EXPECT_EQ(WriteJsonValue(3).dump(), "3");
+    EXPECT_EQ(WriteJsonValue(true).dump(), "true");
+    EXPECT_EQ(WriteJsonValue(std::string("a\"b")).dump(), "\"a\\\"b\"");
+
+    const float floats[] = {0.1f, 1e-7f, 123456.789f, -0.0f, 3.4e38f};
+    for (float f : floats) {
+        SCOPED_TRACE(f);
+        float back = 0;
+        ASSERT_TRUE(ReadJsonValue(Json::parse(WriteJsonValue(f).dump()), back));
+        EXPECT_EQ(back, f);
+    }
+    Color c{0.3f, 0.6f, 0.9f, 0.5f}, cBack;
+    ASSERT_TRUE(ReadJsonValue(WriteJsonValue(c), cBack));
+    EXPECT_EQ(cBack, c);
+    Quaternion q = math::Euler({10, 20, 30}), qBack;
+    ASSERT_TRUE(ReadJsonValue(WriteJsonValue(q), qBack));
+    EXPECT_EQ(qBack, q);
+}
+
+TEST(PropertyJson, TableReadWriteCopyThroughTheRegistry) {
+    Registry r;
+    r.RegisterComponent<Speedy>();
+    const PropertyInfo* speed = r.FindComponent("TestSpeedy")->FindProperty("speed");
+    ASSERT_NE(speed, nullptr);
+    Speedy a, b;
+    EXPECT_TRUE(speed->read(a, Json(2.5)));
+    EXPECT_EQ(a.speed, 2.5f);
+    EXPECT_FALSE(speed->read(a, Json("fast")));
+    EXPECT_EQ(a.speed, 2.5f);
+    EXPECT_EQ(speed->write(a), Json(2.5));
+    speed->copy(b, a);
+    EXPECT_EQ(b.speed, 2.5f);
+}
+
+}  // namespace
