@@ -245,4 +245,17 @@ Ref<GameObject> ComponentAccess::Attach(std::unique_ptr<GameObject> tree, Transf
     return Ref<GameObject>(go);
 }
 
+Ref<GameObject> CreatePersistent(std::string name) {
+    World* world = World::Current();
+    if (!world) {
+        LogError(fmt::format("[CreatePersistent] no current world for \"{}\"", name));
+        return {};
+    }
+    auto tree = GameObject::NewDetached(std::move(name), *world);
+    GameObject* go = tree.get();
+    world->AddRoot(std::move(tree), world->persistentScene());
+    if (go->activeInHierarchy()) go->ActivateTree();
+    return Ref<GameObject>(go);
+}
+
 }  // namespace engine

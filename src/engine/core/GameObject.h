@@ -21,6 +21,9 @@ int LayerFromName(std::string_view name);  // -1 when unknown
 std::string_view LayerName(int layer);     // "" when unnamed
 inline int LayerMask(int layer) { return 1 << layer; }
 
+class GameObject;
+Ref<GameObject> CreatePersistent(std::string name);
+
 class GameObject final : public Object {
 public:
     // Creates an active object. Without a parent it becomes a root of the world's active scene.
@@ -103,6 +106,7 @@ private:
     friend class World;
     friend class Component;
     friend struct ComponentAccess;
+    friend Ref<GameObject> CreatePersistent(std::string name);
     GameObject();
     void AttachComponent(std::unique_ptr<Component> component, std::string_view typeName);
     bool VisitImpl(bool includeInactive, const std::function<bool(const GameObject&)>& visit) const;
@@ -140,6 +144,9 @@ void DestroyImmediate(const Ref<T>& ref) {
 
 // Moves a root object to the persistent scene that survives scene changes.
 void DontDestroyOnLoad(GameObject& root);
+// Creates an active root object directly in the persistent scene of World::Current() (works
+// before any scene exists, as the managers' holder must).
+Ref<GameObject> CreatePersistent(std::string name);
 
 // Clones an object with all its components and their described fields; references that point
 // inside the copied subtree are remapped to the copies. Names, local poses, active and enabled

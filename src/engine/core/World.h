@@ -59,6 +59,7 @@ private:
     friend void Destroy(Object*);
     friend void DestroyImmediate(Object*);
     friend void DontDestroyOnLoad(GameObject&);
+    friend Ref<GameObject> CreatePersistent(std::string name);
     struct Scene;
     struct Impl;
     Scene* FindScene(SceneId scene) const;

@@ -1,0 +1,40 @@
+#pragma once
+// Names inside the asset layer. Bundle names ("share/runtime", "dlc0/craft/12"), asset paths
+// inside a bundle ("ui/btn") and the files a bundle lists all become parts of file paths, and
+// they come from content and downloads, so each is checked before it reaches the file system.
+// References to assets are written "bundle:path".
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+// Relative, '/'-separated, no empty, "." or ".." segment, no backslash, colon or NUL.
+bool IsValidAssetName(std::string_view name);
+
+// The name as log lines show it: control bytes and quotes escaped, so a hostile name cannot forge
+// or cut a line.
+std::string PrintableName(std::string_view name);
+
+struct AssetRef {
+    std::string bundle;
+    std::string path;
+
+    // Splits at the first ':'; nullopt unless both sides are valid names.
+    static std::optional<AssetRef> Parse(std::string_view text);
+    std::string ToString() const { return bundle + ":" + path; }
+};
+
+// Finds the asset a "bundle:path" reference names, as an object of the asset kind `kind`
+// ("Sprite", "Texture2D", ...); null (after a log line) when there is none.
+using AssetLookup = std::function<std::shared_ptr<Object>(std::string_view ref, std::string_view kind)>;
+
+// The asset as the pointer a property of that kind stores (the object seen as its own class,
+// not as its Object base); null for a kind the asset layer does not load.
+std::shared_ptr<void> AssetAsKind(const std::shared_ptr<Object>& asset, std::string_view kind);
+
+}  // namespace engine
