@@ -419,7 +419,7 @@ TEST_F(LoopFixture, StartTaskRefusesAnEmptyTaskAndADeadOwner) {
     engine::Destroy(dead);
     {
         testing_support::ExpectLog guard(engine::LogLevel::Warning, "[TaskScheduler.StartTask] the owner is dead");
-        TaskHandle h = tasks().StartTask(*dead, HoldsParameter(held));
+        TaskHandle h = tasks().StartTask(dead, HoldsParameter(held));
         EXPECT_FALSE(h.IsRunning());
     }
     EXPECT_EQ(*held, 0);  // never ran
