@@ -20,17 +20,19 @@ struct World::Impl {
     std::vector<std::unique_ptr<Component>> deadComponents;
     bool sweepPending = false;
     SceneId nextId = 1;
+    // Reused by every phase so that a frame allocates nothing once warm.
+    std::vector<Component*> phaseScratch;
 };
 
 namespace {
 World* gCurrent = nullptr;
 
-void CollectEnabled(GameObject& go, std::vector<Ref<Component>>& out) {
+void CollectEnabled(GameObject& go, std::vector<Component*>& out) {
     if (!go.IsAlive() || !go.activeSelf()) return;
     const auto& comps = go.components();
     // The Transform (always first) has no frame callbacks.
     for (std::size_t i = 1; i < comps.size(); ++i)
-        if (comps[i]->IsAlive() && comps[i]->isActiveAndEnabled()) out.emplace_back(comps[i].get());
+        if (comps[i]->IsAlive() && comps[i]->isActiveAndEnabled()) out.push_back(comps[i].get());
     for (auto& child : go.transform().children()) CollectEnabled(*child, out);
 }
 
@@ -186,17 +188,22 @@ Ref<GameObject> World::Find(std::string_view nameOrPath) const {
 
 void World::RunPhase(void (Component::*phase)()) {
     // A snapshot of what is enabled now: what a callback adds waits for the next phase, what it
-    // destroys reads dead and is skipped.
-    std::vector<Ref<Component>> snapshot;
+    // destroys reads dead and is skipped. Raw pointers are safe here because nothing destroyed
+    // is freed before EndOfFrame.
+    std::vector<Component*> snapshot;
+    snapshot.swap(impl_->phaseScratch);  // a nested phase simply gets a fresh vector
+    snapshot.clear();
     for (auto& s : impl_->scenes)
         for (auto& r : s->roots) CollectEnabled(*r, snapshot);
-    for (auto& c : snapshot)
-        if (c && !c->started_ && c->onEnableCalled_) c->DoStart();
-    for (auto& c : snapshot) {
-        if (!c || !c->onEnableCalled_) continue;
+    for (Component* c : snapshot)
+        if (c->IsAlive() && !c->started_ && c->onEnableCalled_) c->DoStart();
+    for (Component* c : snapshot) {
+        if (!c->IsAlive() || !c->onEnableCalled_) continue;
         if (!c->started_) c->DoStart();  // enabled by another component's Start
-        if (c && c->onEnableCalled_) (c.get()->*phase)();
+        if (c->IsAlive() && c->onEnableCalled_) (c->*phase)();
     }
+    snapshot.clear();
+    impl_->phaseScratch.swap(snapshot);
 }
 
 void World::Update() { RunPhase(&Component::Update); }
