@@ -1,5 +1,6 @@
 #include "engine/assets/BundleManager.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -94,6 +95,49 @@ struct BundleManager::Impl {
         return bundle;
     }
 
+    // An entry {"kind": K, "folder": F, "ext": ".json"} stands for every file below the folder F
+    // beside the listing (with that ending, when given), each an asset of kind K whose path is the
+    // file's path below F without the ending. Several people can then add assets of one kind
+    // without all editing one list. Files are taken in name order.
+    static void ExpandFolders(std::string_view name, const std::string& listing, Json& assets) {
+        namespace fs = std::filesystem;
+        Json expanded = Json::array();
+        for (Json& a : assets) {
+            auto folder = a.is_object() ? a.find("folder") : a.end();
+            if (!a.is_object() || folder == a.end() || a.contains("path")) {
+                expanded.push_back(std::move(a));
+                continue;
+            }
+            const std::string ext = a.value("ext", std::string());
+            if (!folder->is_string() || !IsValidAssetName(folder->get_ref<const std::string&>())) {
+                LogError(fmt::format("[BundleManager.Load] bundle \"{}\": invalid \"folder\" in {}; skipped", name, listing));
+                continue;
+            }
+            const std::string dirName = folder->get<std::string>();
+            const fs::path dir = fs::path(listing).parent_path() / dirName;
+            std::error_code ec;
+            std::vector<std::string> files;
+            for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+                 it.increment(ec)) {
+                if (!it->is_regular_file()) continue;
+                std::string rel = it->path().lexically_relative(dir).generic_string();
+                if (!ext.empty() && (rel.size() <= ext.size() || rel.compare(rel.size() - ext.size(), ext.size(), ext) != 0))
+                    continue;
+                files.push_back(std::move(rel));
+            }
+            std::sort(files.begin(), files.end());
+            for (const auto& rel : files) {
+                Json e = a;
+                e.erase("folder");
+                e.erase("ext");
+                e["path"] = ext.empty() ? rel : rel.substr(0, rel.size() - ext.size());
+                e["file"] = dirName + "/" + rel;
+                expanded.push_back(std::move(e));
+            }
+        }
+        assets = std::move(expanded);
+    }
+
     // Adds the listing's entries that no earlier root listed. False (logged) when the listing as a
     // whole cannot be trusted; a single bad entry is logged and left out.
     bool ReadListing(std::string_view name, const std::string& listing, std::size_t root,
@@ -122,6 +166,7 @@ struct BundleManager::Impl {
             return false;
         }
         const std::size_t firstOfThisListing = entries.size();
+        ExpandFolders(name, listing, j["assets"]);
         int index = 0;
         for (Json& a : j["assets"]) {
             const int at = index++;

@@ -407,3 +407,34 @@ TEST_F(BundleTest, HasAssetProbesQuietly) {
 }
 
 }  // namespace
+
+namespace assets_test {
+
+TEST_F(BundleTest, AFolderEntryListsEveryFileBelowItInNameOrder) {
+    WriteFile("test/folders/bundle.json", std::string(R"({"name": "test/folders", "assets": [
+        {"kind": "TextAsset", "folder": "tables", "ext": ".json"},
+        {"kind": "TextAsset", "path": "readme", "file": "readme.txt"}]})"));
+    WriteFile("test/folders/tables/b.json", std::string("{\"b\":2}"));
+    WriteFile("test/folders/tables/a.json", std::string("{\"a\":1}"));
+    WriteFile("test/folders/tables/deep/c.json", std::string("{\"c\":3}"));
+    WriteFile("test/folders/tables/notes.txt", std::string("not a table"));
+    WriteFile("test/folders/readme.txt", std::string("hello"));
+    auto bundle = bundles->Load("test/folders");
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->GetAllAssetNames(), (std::vector<std::string>{"a", "b", "deep/c", "readme"}));
+    auto c = bundle->LoadAsset<engine::TextAsset>("deep/c");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->text(), "{\"c\":3}");
+}
+
+TEST_F(BundleTest, AFolderEntryCannotLeaveTheBundle) {
+    WriteFile("test/escape/bundle.json", std::string(R"({"name": "test/escape", "assets": [
+        {"kind": "TextAsset", "folder": "../ui"}, {"kind": "TextAsset", "path": "ok", "file": "ok.txt"}]})"));
+    WriteFile("test/escape/ok.txt", std::string("fine"));
+    testing_support::ExpectLog guard(engine::LogLevel::Error, "invalid \"folder\"");
+    auto bundle = bundles->Load("test/escape");
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->GetAllAssetNames(), std::vector<std::string>{"ok"});
+}
+
+}  // namespace assets_test
