@@ -1,0 +1,7 @@
+#include "account/PlayerInfoProxy.h"
+
+namespace game {
+
+PlayerInfoProxy::PlayerInfoProxy(std::string proxyName) : Proxy(std::move(proxyName)) {}
+
+}  // namespace game

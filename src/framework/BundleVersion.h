@@ -1,0 +1,81 @@
+#pragma once
+// The build configuration record: versions, the game-server slot, whether the server address is
+// fetched at start-up, whether this is a debug build, and which optional buttons and languages
+// the build offers. Read once per run from the packaged file "config/build.json" under the
+// assets folder (or the file named by JOINERY_BUILD_CONFIG); the file is optional and every key
+// missing from it keeps the default below.
+//
+// The request key (AES key and IV of the game-server requests before the login reply gives a
+// session key) is a setting like the rest: the build file's "requestKey", overridden by the
+// environment's JOINERY_REQUEST_KEY. It is never written to the log nor into the record's JSON.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/json/Json.h"
+#include "engine/json/Record.h"
+
+namespace game {
+
+// The slot of the game-server base addresses that NetMgr uses.
+enum class ServerType { corvane = 0, overseas = 1, local = 2, quillmarCorvane = 3 };
+
+class BundleVersion {
+public:
+    static constexpr std::string_view kConfigFile = "config/build.json";  // under the assets folder
+    static constexpr const char* kConfigFileEnv = "JOINERY_BUILD_CONFIG";
+    static constexpr const char* kRequestKeyEnv = "JOINERY_REQUEST_KEY";
+    static constexpr std::size_t kRequestKeyLength = 16;  // AES-128: key and IV alike
+    static constexpr std::string_view kDefaultRequestKey = "rw3p.kyz-8640297";
+
+    std::string bundleVersion;
+    int buildNumber = 0;
+    int version = 0;  // the client version compared with the server's
+    std::string tcode;
+    bool official = false;
+    bool useDynamicUrl = false;
+    ServerType curServerUrl = ServerType::corvane;
+    bool showAbout = true;
+    bool showPrivacy = true;
+    bool showLicense = true;
+    bool showPlayerInfo = true;
+    bool showShareInfo = true;
+    bool englishEnabled = true;
+    bool japaneseEnabled = true;
+    bool koreanEnabled = true;
+    bool usePopup = true;
+    bool showUser = true;
+    bool showMail = true;
+    bool showQuest = true;
+    bool showNotice = true;
+    bool showShop = true;
+    bool showHome = true;
+    bool isDebug = false;
+    // The fixed request key; see above. Never log it.
+    std::string requestKey = std::string(kDefaultRequestKey);
+
+    // The run's record, read on first use and kept by the app context (a fresh context reads it
+    // again; a context may also be given one with EmplaceService<BundleVersion>). Without a
+    // context it is read once for the process.
+    static const BundleVersion& Instance();
+
+    // The interface languages the build offers, by the platform's language names: "Chinese",
+    // "ChineseTraditional", then "English", "Japanese" and "Korean" as enabled.
+    std::vector<std::string> SupportedLanguages() const;
+
+    // The defaults overlaid with a build file's object; a key of the wrong kind keeps its
+    // default (with a warning). The request key must have 16 characters to be taken.
+    static BundleVersion FromJson(const engine::Json& json, std::string_view context);
+    // The build file (when there is one, else the defaults), then the environment's request key.
+    static BundleVersion Load();
+    static std::string ConfigPath();
+
+    // The JSON form of the record, the request key left out.
+    static void Map(engine::RecordMap<BundleVersion>& m);
+};
+
+std::string_view ServerTypeName(ServerType type);
+std::optional<ServerType> ParseServerType(std::string_view name);
+
+}  // namespace game

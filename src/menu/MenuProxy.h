@@ -1,0 +1,47 @@
+#pragma once
+// The menu's long-lived proxy: registered at every start of the menu scene and kept until a
+// back-to-top reset. It holds the menu state that outlives the menu page (title page, progress
+// flags of the last finish, loading tips, achievement display queues).
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/mvc/Proxy.h"
+
+namespace game {
+
+class MenuProxy : public engine::mvc::Proxy {
+public:
+    static constexpr std::string_view kTypeName = "MenuProxy";
+
+    enum class MenuStateEnum { Title = 0, SubTitle = 1, TitleMap = 2 };
+
+    explicit MenuProxy(std::string proxyName = std::string(kTypeName));
+
+    // Official levels of the main set and of the expansion.
+    std::array<int, 2> chapterCount{63, 10};
+    std::vector<std::string> pageNames{"Crafting", "Exhibition", "Challenge", "Achievement", "Settings"};
+    int pageIdx = 0;
+    int lastPageIdx = -1;
+    int newMapId = -1;
+    bool finishBack = false;
+    bool boderFlag = false;
+    bool subLockFlag = false;
+    bool mainLockFlag = false;
+    bool starUpFlag = false;
+    bool endFlag = false;
+    bool tapFlag = false;
+    MenuStateEnum menuState = MenuStateEnum::Title;
+    // Loading-tip keys not yet shown.
+    std::vector<std::string> tipsArray;
+    // Achievement ids completed since the last achievement dialog, and ready-made lines queued
+    // for it.
+    std::vector<std::string> showAchSeq;
+    std::vector<std::string> showUnlockSeq;
+
+    // Puts the menu state back to the title pages with every display flag down.
+    void OnRegister() override;
+};
+
+}  // namespace game

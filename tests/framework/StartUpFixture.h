@@ -1,0 +1,133 @@
+#pragma once
+// A headless app start: an app context on a temporary config folder with one active scene
+// "MenuScene", scripted input read at the start of every frame, and a registry filled as the app
+// fills it plus the test's own screen classes. The context can be dropped and made again in the
+// same test, as a back-to-top reset or a second run would.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "account/AccountTypes.h"
+#include "app/RegisterAll.h"
+#include "engine/app/AppContext.h"
+#include "engine/assets/Template.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/mvc/Facade.h"
+#include "framework/FrameworkTypes.h"
+#include "menu/MenuTypes.h"
+
+namespace startup_test {
+
+// What the test screens' mediators went through, in order ("register Login", "remove Login").
+inline std::vector<std::string>& Journal() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+class ScreenMediator : public engine::mvc::Mediator {
+public:
+    static constexpr std::string_view kTypeName = "TestScreenMediator";
+    using Mediator::Mediator;
+    void OnRegister() override { Journal().push_back("register " + mediatorName); }
+    void OnRemove() override { Journal().push_back("remove " + mediatorName); }
+};
+
+// A class a screen template may name by mistake: found by name, but not a mediator.
+class NotAMediator : public engine::mvc::Proxy {
+public:
+    static constexpr std::string_view kTypeName = "TestNotAMediator";
+    NotAMediator() : Proxy(std::string(kTypeName)) {}
+};
+
+// The app's registry plus the test classes. The framework, menu and account types are added
+// here until the app's RegisterAll adds them itself.
+inline engine::Registry& TestRegistry() {
+    static engine::Registry registry;
+    static bool filled = false;
+    if (!filled) {
+        filled = true;
+        game::RegisterAll(registry);
+        if (!registry.Has("MediatorClassRef")) game::RegisterFrameworkTypes(registry);
+        if (!registry.Has("MenuProxy")) game::RegisterMenuTypes(registry);
+        if (!registry.Has("PlayerInfoProxy")) game::RegisterAccountTypes(registry);
+        engine::mvc::RegisterMediatorClass<ScreenMediator>(registry);
+        engine::mvc::RegisterProxyClass<NotAMediator>(registry);
+    }
+    return registry;
+}
+
+// 32 lowercase hexadecimal digits in groups 8-4-4-4-12 with hyphens.
+inline bool IsGuid(const std::string& text) {
+    if (text.size() != 36) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        if (hyphen ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+class StartUpFixture : public ::testing::Test {
+protected:
+    StartUpFixture() {
+        static int serial = 0;
+        configDir = std::filesystem::temp_directory_path() /
+                    ("joinery_fw3_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+        std::filesystem::create_directories(configDir);
+        engine::Input::Install(&input);
+        Journal().clear();
+        MakeContext();
+    }
+    ~StartUpFixture() override {
+        context.reset();
+        engine::Input::Install(nullptr);
+        std::filesystem::remove_all(configDir);
+    }
+
+    void MakeContext() {
+        engine::AppOptions options;
+        options.configDir = configDir.string();
+        options.assetRoots = {configDir.string()};  // no bundles are needed
+        options.registry = &TestRegistry();
+        context = std::make_unique<engine::AppContext>(options);
+        context->SetBeginFrame([] { engine::Input::BeginFrame(); });
+        scene = context->world().CreateScene("MenuScene");
+        context->world().SetActiveScene(scene);
+    }
+    // The whole context goes and a new one starts, as a new run of the app would.
+    void RestartContext() {
+        context.reset();
+        MakeContext();
+    }
+
+    void Step(int frames = 1) { context->RunFrames(frames); }
+    engine::mvc::Facade& facade() { return context->facade(); }
+    engine::World& world() { return context->world(); }
+
+    // A screen root as a panel template carries it: a MediatorClassRef with the two names.
+    engine::Ref<engine::GameObject> MakeScreen(const std::string& name, const std::string& className,
+                                               const std::string& mediatorName) {
+        engine::Json tree = {
+            {"name", name},
+            {"components",
+             engine::Json::array({{{"type", "MediatorClassRef"},
+                                   {"props", {{"mediatorName", mediatorName}, {"mediatorClassRef", className}}}}})}};
+        auto screenTemplate = engine::Template::FromJson(tree, "test:" + name);
+        return screenTemplate ? screenTemplate->Instantiate() : engine::Ref<engine::GameObject>();
+    }
+
+    std::filesystem::path configDir;
+    engine::ScriptedInput input;
+    std::unique_ptr<engine::AppContext> context;
+    engine::SceneId scene = 0;
+};
+
+}  // namespace startup_test
