@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/WorldFixture.h"
+
 #include <cmath>
 #include <map>
 #include <memory>
@@ -81,24 +83,7 @@ TEST(MethodExtendRound, FixedVector3RoundsEachComponent) {
 }
 
 // A world with one scene, for the functions that read or set a transform.
-class MethodExtendTransformTest : public testing::Test {
-protected:
-    void SetUp() override {
-        previous_ = engine::World::Current();
-        world_ = std::make_unique<engine::World>();
-        engine::World::SetCurrent(world_.get());
-        world_->CreateScene("Test");
-    }
-    void TearDown() override {
-        world_->EndOfFrame();
-        world_.reset();
-        engine::World::SetCurrent(previous_);
-    }
-    std::unique_ptr<engine::World> world_;
-
-private:
-    engine::World* previous_ = nullptr;
-};
+class MethodExtendTransformTest : public testing_support::WorldFixture {};
 
 TEST_F(MethodExtendTransformTest, FixedPositionsInPlace) {
     auto parent = engine::GameObject::Create("Parent");

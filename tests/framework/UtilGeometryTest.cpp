@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/WorldFixture.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -95,24 +97,7 @@ TEST(UtilGeometry, NormalIsCutOnlyOffTheAxes) {
     EXPECT_TRUE(Util::NormalIsCut({0, 0.9999f, 0}));
 }
 
-class UtilGeometryBoxTest : public testing::Test {
-protected:
-    void SetUp() override {
-        previous_ = engine::World::Current();
-        world_ = std::make_unique<engine::World>();
-        engine::World::SetCurrent(world_.get());
-        world_->CreateScene("Test");
-    }
-    void TearDown() override {
-        world_->EndOfFrame();
-        world_.reset();
-        engine::World::SetCurrent(previous_);
-    }
-    std::unique_ptr<engine::World> world_;
-
-private:
-    engine::World* previous_ = nullptr;
-};
+class UtilGeometryBoxTest : public testing_support::WorldFixture {};
 
 TEST_F(UtilGeometryBoxTest, UnitBoxCornersInTheirOrder) {
     auto box = engine::GameObject::Create("Box");

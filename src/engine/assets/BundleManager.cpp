@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/json/JsonText.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Paths.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -42,17 +43,6 @@ bool IsFile(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-bool ReadText(const std::string& path, std::string& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    out.clear();
-    char buffer[1 << 14];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    return !failed;
-}
 
 }  // namespace
 
@@ -142,14 +132,14 @@ struct BundleManager::Impl {
     // whole cannot be trusted; a single bad entry is logged and left out.
     bool ReadListing(std::string_view name, const std::string& listing, std::size_t root,
                      std::vector<Bundle::Entry>& entries) {
-        std::string text;
-        if (!ReadText(listing, text)) {
+        std::optional<std::string> read = ReadTextFile(listing);
+        if (!read) {
             LogError(fmt::format("[BundleManager.Load] bundle \"{}\": cannot read {}", name, listing));
             return false;
         }
         Json j;
         try {
-            j = Json::parse(text);
+            j = Json::parse(*read);
         } catch (const std::exception& e) {
             LogError(
                 fmt::format("[BundleManager.Load] bundle \"{}\": invalid JSON in {}: {}", name, listing, e.what()));
