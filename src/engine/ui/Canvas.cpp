@@ -1,0 +1,124 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Properties.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/CanvasUpdate.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+
+namespace engine::ui {
+
+namespace {
+std::vector<Ref<Canvas>>& Enabled() {
+    static std::vector<Ref<Canvas>> canvases;
+    return canvases;
+}
+
+Canvas* EnabledCanvasOn(const GameObject& go) {
+    for (const auto& c : go.components())
+        if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->isActiveAndEnabled()) return canvas;
+    return nullptr;
+}
+}  // namespace
+
+Canvas* CanvasOf(const GameObject& go) {
+    for (const Transform* t = &go.transform(); t; t = t->parent())
+        if (Canvas* c = EnabledCanvasOn(t->gameObject())) return c;
+    return nullptr;
+}
+
+void Canvas::Awake() { EnsureRectTransform(gameObject()); }
+
+void Canvas::OnEnable() {
+    Enabled().emplace_back(this);
+    appliedScale_ = 0;
+    if (isRootCanvas()) FitToScreen();
+}
+
+void Canvas::OnDisable() {
+    Ref<Canvas> self(this);
+    std::erase_if(Enabled(), [&](const Ref<Canvas>& c) { return !c || c == self; });
+}
+
+void Canvas::LateUpdate() {
+    if (isRootCanvas()) CanvasUpdateRegistry::PerformUpdate();
+}
+
+RectTransform& Canvas::rectTransform() const { return EnsureRectTransform(gameObject()); }
+
+bool Canvas::isRootCanvas() const {
+    for (const Transform* t = transform().parent(); t; t = t->parent())
+        if (EnabledCanvasOn(t->gameObject())) return false;
+    return true;
+}
+
+Canvas* Canvas::rootCanvas() {
+    Canvas* root = this;
+    for (const Transform* t = transform().parent(); t; t = t->parent())
+        if (Canvas* c = EnabledCanvasOn(t->gameObject())) root = c;
+    return root;
+}
+
+int Canvas::effectiveSortingOrder() const {
+    if (overrideSorting || isRootCanvas()) return sortingOrder;
+    return const_cast<Canvas*>(this)->rootCanvas()->sortingOrder;
+}
+
+float Canvas::effectiveScaleFactor() const {
+    Canvas* root = const_cast<Canvas*>(this)->rootCanvas();
+    if (auto scaler = root->gameObject().GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled())
+        return scaler->ComputeScaleFactor(Vector2(Screen::width(), Screen::height()));
+    return root->scaleFactor > 0 ? root->scaleFactor : 1.f;
+}
+
+Rect Canvas::pixelRect() const {
+    return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+void Canvas::FitToScreen() {
+    RectTransform& rt = rectTransform();
+    const float scale = effectiveScaleFactor();
+    const Vector2 screen(Screen::width(), Screen::height());
+    const Vector2 size = screen / scale;
+    const Vector3 centre(screen.x * 0.5f, screen.y * 0.5f, 0.f);
+    if (scale == appliedScale_ && rt.sizeDelta() == size && rt.anchorMin() == Vector2(0, 0) &&
+        rt.anchorMax() == Vector2(0, 0) && rt.pivot() == Vector2(0.5f, 0.5f) && glm::length(rt.position() - centre) < 1e-3f)
+        return;
+    appliedScale_ = scale;
+    rt.SetAnchors({0, 0}, {0, 0});
+    rt.SetPivot({0.5f, 0.5f});
+    rt.SetSizeDelta(size);
+    // The canvas ignores whatever its parents do: its world space is the screen.
+    const Transform* parent = rt.parent();
+    const Vector3 parentScale = parent ? parent->lossyScale() : Vector3(1, 1, 1);
+    rt.SetRotation(Quaternion(1, 0, 0, 0));
+    rt.SetLocalScale(Vector3(scale / parentScale.x, scale / parentScale.y, scale / parentScale.z));
+    rt.SetPosition(centre);
+    rt.SyncPose();
+}
+
+std::vector<Ref<Canvas>> Canvas::ActiveCanvases() {
+    std::erase_if(Enabled(), [](const Ref<Canvas>& c) { return !c; });
+    return Enabled();
+}
+
+void Canvas::FitRootCanvases() {
+    for (auto& c : ActiveCanvases())
+        if (c && c->isActiveAndEnabled() && c->isRootCanvas()) c->FitToScreen();
+}
+
+void Canvas::ForceUpdateCanvases() { CanvasUpdateRegistry::PerformUpdate(); }
+
+void Canvas::Describe(Properties<Canvas>& p) {
+    p.Enum("renderMode", &Canvas::renderMode)
+        .Ref("worldCamera", &Canvas::worldCamera)
+        .Float("planeDistance", &Canvas::planeDistance)
+        .Int("sortingOrder", &Canvas::sortingOrder)
+        .Bool("overrideSorting", &Canvas::overrideSorting)
+        .Bool("pixelPerfect", &Canvas::pixelPerfect)
+        .Float("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit)
+        .Float("scaleFactor", &Canvas::scaleFactor);
+}
+
+}  // namespace engine::ui
