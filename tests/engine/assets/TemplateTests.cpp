@@ -285,20 +285,20 @@ TEST_F(TemplateTest, WithoutABundleManagerAssetsStayEmpty) {
 }
 
 TEST_F(TemplateTest, UnknownKeysAreIgnoredUnlessAReaderIsInstalled) {
-    auto t = FromText(R"({"name": "R", "rect": {"size": [10, 20]}, "futureKey": 1,
-                         "children": [{"name": "C", "rect": {"size": [1, 2]}}]})");
+    auto t = FromText(R"({"name": "R", "extension": {"size": [10, 20]}, "futureKey": 1,
+                         "children": [{"name": "C", "extension": {"size": [1, 2]}}]})");
     testing_support::TakeLines();
     ASSERT_TRUE(t->Instantiate());
     EXPECT_TRUE(testing_support::TakeLines().empty());
 
     std::vector<std::string> seen;
-    Template::SetKeyReader("rect", [&](GameObject& go, const Json& value, std::string_view where) {
+    Template::SetKeyReader("extension", [&](GameObject& go, const Json& value, std::string_view where) {
         // The reader runs before the tree is attached: nothing is awake yet.
         EXPECT_FALSE(go.activeInHierarchy());
         seen.push_back(std::string(where) + "=" + value["size"].dump());
     });
     ASSERT_TRUE(t->Instantiate());
-    Template::SetKeyReader("rect", {});
+    Template::SetKeyReader("extension", {});
     EXPECT_EQ(seen, (std::vector<std::string>{"R=[10,20]", "R/C=[1,2]"}));
     ASSERT_TRUE(t->Instantiate());
     EXPECT_EQ(seen.size(), 2u);
