@@ -1,5 +1,9 @@
 #include "data/GameSettingData.h"
 
+#include "engine/text/NumberText.h"
+
+#include <cmath>
+
 #include <algorithm>
 
 #include "data/ContextRecord.h"
@@ -46,7 +50,16 @@ std::string ReadLanguage() {
         engine::Log("Set Default Language <color=green>" + name + "</color>");
         store->SetString(GameSettingData::kLanguageKey, name);
     }
-    return store->GetString(GameSettingData::kLanguageKey);
+    std::string stored = store->GetString(GameSettingData::kLanguageKey);
+    if (!GameSettingData::ParseLanguage(stored)) {
+        // A hand-edited or damaged preference file must not leave every text lookup empty.
+        std::string fallback = GameSettingData::GetDefaultLanguage();
+        engine::LogWarning(fmt::format("[GameSettingData] stored language \"{}\" is not one of the game's; \"{}\" is used",
+                                       stored, fallback));
+        store->SetString(GameSettingData::kLanguageKey, fallback);
+        return fallback;
+    }
+    return stored;
 }
 
 GameSettingState& State() {
@@ -127,15 +140,33 @@ void GameSettingData::SetSceneTimeState(int state) {
     if (auto* store = Store()) store->SetInt(kSceneTimeStateKey, state);
 }
 
+namespace {
+// The settings page shows the multiplier as a whole percentage; anything past 0 to 200 % is a
+// damaged preference, not a sensitivity.
+float CheckedRotate(float value, std::string_view where) {
+    if (!std::isfinite(value)) {
+        engine::LogWarning(fmt::format("[GameSettingData.{}] \"rotate\" is not a number; 0.5 is used", where));
+        return 0.5f;
+    }
+    if (value < 0.f || value > 2.f) {
+        float clamped = std::clamp(value, 0.f, 2.f);
+        engine::LogWarning(fmt::format("[GameSettingData.{}] \"rotate\" {} is outside 0..2; {} is used", where,
+                                       engine::FormatFloat(value), engine::FormatFloat(clamped)));
+        return clamped;
+    }
+    return value;
+}
+}  // namespace
+
 float GameSettingData::Rotate() {
     State();
     auto* store = Store();
-    return store ? store->GetFloat(kRotateKey, 0.5f) : 0.5f;
+    return store ? CheckedRotate(store->GetFloat(kRotateKey, 0.5f), "Rotate") : 0.5f;
 }
 
 void GameSettingData::SetRotate(float multiplier) {
     State();
-    if (auto* store = Store()) store->SetFloat(kRotateKey, multiplier);
+    if (auto* store = Store()) store->SetFloat(kRotateKey, CheckedRotate(multiplier, "SetRotate"));
 }
 
 bool GameSettingData::GetBool(std::string_view key, bool defaultValue) {

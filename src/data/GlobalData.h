@@ -86,9 +86,18 @@ public:
     // The AES key and IV of every game-server request: the fixed request key of the build
     // configuration at start, the login reply's session key once one arrives.
     const std::string& aesKey() const { return _aesKey; }
-    void SetAesKey(std::string key) { _aesKey = std::move(key); }
+    // A key that is not exactly 16 printable ASCII characters would break every later request:
+    // it is refused (logged, never shown) and the current key stays.
+    bool SetAesKey(std::string key);
     // The "global" switch "23" of the login reply is the integer 1 (a missing key counts as 0).
     bool isNewyear() const;
+
+    // Stores the parts of a login or player-init reply ("data", "user", "achieves", "goods",
+    // "global", "quiz": each one the reply has replaces the one held), takes the session key
+    // "data"."key" and the undo limit "global"."6". The reply is checked whole first
+    // (LoginReply): one that cannot be applied changes nothing and gives false (logged), and the
+    // caller then does not go on to UserData::UpdateData.
+    static bool SetLoginData(const engine::Json& reply);
 
     // Back to the defaults after a back-to-top reset (the fixed request key returns). The name
     // limits and the content set's level tables stay.

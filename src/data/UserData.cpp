@@ -191,15 +191,20 @@ bool UserData::SaveGameData() {
     return files->SaveGameData(Get().saveData);
 }
 
+bool UserData::TakeOverSaveRecord() {
+    UserData& user = Get();
+    if (user.saveData.uid == user.userId) return false;
+    ResetSaveData();
+    user.saveData.uid = user.userId;
+    user.saveData.code = user.code;
+    user.saveData.codeType = user.codeType;
+    SaveGameData();
+    return true;
+}
+
 bool UserData::AnalysisCraftJson(std::string_view section, std::string_view stars) {
     UserData& user = Get();
-    if (user.saveData.uid != user.userId) {
-        ResetSaveData();
-        user.saveData.uid = user.userId;
-        user.saveData.code = user.code;
-        user.saveData.codeType = user.codeType;
-        SaveGameData();
-    }
+    TakeOverSaveRecord();
     EnsureContentSets(user.saveData);
     auto sectionPieces = Split(section, '-');
     auto starPieces = Split(stars, '-');

@@ -93,7 +93,28 @@ public:
         bool isReport = false;  // the once-per-login SDK reports were sent
         // The stored SDK answer (null: none).
         static const engine::Json& LoginData() { return UserData::Get()._loginData; }
+        // Stores the SDK's sign-in answer (a JSON object of texts: "game", "userId", "token",
+        // "channelNo", "adult", "isGuest" ...) and derives the ids, the device information, the
+        // age class and the sign from it; `deviceInfo` is the SDK's device information
+        // (CorvaneSdk::GetDeviceInfo, parsed; null keeps GlobalData.devInfo as it is). A null
+        // answer clears the stored one and leaves the derived fields. The answer is checked
+        // whole first: a value of the wrong kind changes nothing and gives false (logged). The
+        // answer is logged with its tokens, identity values and device ids masked.
+        static bool SetLoginData(const engine::Json& answer, const engine::Json& deviceInfo = {});
+        // The publisher's 9-character constant that closes the sign: a setting (the environment's
+        // JOINERY_SDK_SIGN_KEY when it has 9 characters, else the build's default), never logged.
+        static std::string SignKey();
+        static constexpr const char* kSignKeyEnv = "JOINERY_SDK_SIGN_KEY";
+        static constexpr std::size_t kSignKeyLength = 9;
     };
+
+    // Applies a login reply to the player record: the login state becomes success, the session
+    // token and identity value, the profile, coins and owned styles, the progress of every
+    // content set ("user"."stage"), the template unlocks (against the loaded template table),
+    // the player's level folder, and the save record, which is written. The reply is checked
+    // whole first (LoginReply): one that cannot be applied changes nothing and gives false
+    // (logged). The object-storage address changes only when the reply names one ("oss").
+    static bool UpdateData(const engine::Json& reply);
 
     // The progress of the current content set. A content set index that names no entry is mended
     // first (logged), so the reference is always valid.
@@ -113,6 +134,9 @@ public:
     static void InitSaveData();
     // A new record with two new progress entries (main set, expansion).
     static void ResetSaveData();
+    // When the save record belongs to another player than userId, replaces it with a new one
+    // for this player (uid, code and codeType) and writes it; true when it was replaced.
+    static bool TakeOverSaveRecord();
     // Writes the whole record to "save.dat"; false (logged) when the file could not be written,
     // the old file then being intact.
     static bool SaveGameData();

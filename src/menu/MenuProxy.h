@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "engine/mvc/Proxy.h"
+#include "framework/LanguageSwitch.h"
+#include "framework/LoadMgr.h"
 
 namespace game {
 
-class MenuProxy : public engine::mvc::Proxy {
+// It also keeps the language-switch components of the menu's screens, and deals the loading tips.
+class MenuProxy : public engine::mvc::Proxy, public LanguageSwitchLists, public ITipContentSource {
 public:
     static constexpr std::string_view kTypeName = "MenuProxy";
 
@@ -42,6 +45,13 @@ public:
 
     // Puts the menu state back to the title pages with every display flag down.
     void OnRegister() override;
+
+    // One tip id "group_number_picture" of the current chapter, dealt at random without repeats;
+    // "" when the chapter has no tips.
+    std::string GetTipContent() override;
+    // After a language change: every language-switch component refreshes, then the menu page
+    // rewrites its texts ("SetLayoutSpacing").
+    void RefreshUIChange();
 };
 
 }  // namespace game

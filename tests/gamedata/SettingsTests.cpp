@@ -2,6 +2,8 @@
 // the language and the flags derived from it.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "data/GameSettingData.h"
 #include "data/UserData.h"
 #include "gamedata/DataFixture.h"
@@ -136,6 +138,31 @@ TEST(SceneTimeTest, FollowingTheClockPicksByLocalHour) {
     const int expected[24] = {2, 2, 2, 2, 2, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 2, 2, 2};
     for (int hour = 0; hour < 24; ++hour) EXPECT_EQ(GameSettingData::SceneTimeForHour(3, hour), expected[hour]) << hour;
     for (int state = 0; state < 3; ++state) EXPECT_EQ(GameSettingData::SceneTimeForHour(state, 12), state);
+}
+
+TEST_F(SettingsTest, AnUnknownStoredLanguageFallsBackToTheDefault) {
+    prefs().SetString(GameSettingData::kLanguageKey, "Klingon");
+    {
+        ExpectLog warning(LogLevel::Warning, "stored language \"Klingon\"");
+        EXPECT_EQ(GameSettingData::Language(), GameSettingData::GetDefaultLanguage());
+    }
+    EXPECT_EQ(prefs().GetString(GameSettingData::kLanguageKey), GameSettingData::GetDefaultLanguage());
+}
+
+TEST_F(SettingsTest, RotateIsKeptWithinItsRange) {
+    struct Case {
+        float stored;
+        float read;
+        bool warns;
+    };
+    for (const Case& c : {Case{0.75f, 0.75f, false}, Case{2.f, 2.f, false}, Case{-1.f, 0.f, true},
+                          Case{9.f, 2.f, true}}) {
+        SCOPED_TRACE(c.stored);
+        prefs().SetFloat(GameSettingData::kRotateKey, c.stored);
+        std::unique_ptr<ExpectLog> warning;
+        if (c.warns) warning = std::make_unique<ExpectLog>(LogLevel::Warning, "\"rotate\"");
+        EXPECT_FLOAT_EQ(GameSettingData::Rotate(), c.read);
+    }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 
+#include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/log/Log.h"
+#include "engine/physics/BulletPhysicsBackend.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Paths.h"
 
 namespace engine {
@@ -13,6 +16,10 @@ std::vector<std::string> DefaultRoots() {
     std::vector<std::string> roots{Paths::AssetsDir()};
     if (const char* generated = std::getenv("JOINERY_GENERATED_ASSETS_DIR"); generated && *generated)
         roots.emplace_back(generated);
+#ifdef JOINERY_DEFAULT_GENERATED_ASSETS_DIR
+    else
+        roots.emplace_back(JOINERY_DEFAULT_GENERATED_ASSETS_DIR);
+#endif
     return roots;
 }
 }  // namespace
@@ -32,9 +39,22 @@ AppContext::AppContext(AppOptions options)
     gCurrent = this;
 
     prefs_ = std::make_unique<Preferences>(options.configDir);
+    if (options.bulletPhysics)
+        physics_ = std::make_unique<BulletPhysicsBackend>();
+    else
+        physics_ = std::make_unique<NullPhysicsBackend>();
+    PhysicsBackend::SetCurrent(physics_.get());
+    if (options.deviceAudio)
+        audio_ = std::make_unique<SdlMixerAudioBackend>();
+    else
+        audio_ = std::make_unique<NullAudioBackend>();
+    AudioBackend::SetCurrent(audio_.get());
     world_ = std::make_unique<World>();
     World::SetCurrent(world_.get());
     loop_ = std::make_unique<PlayerLoop>(*world_);
+    loop_->AddSystem(LoopPhase::FixedUpdate, anchor_, [] { Physics::Simulate(Time::fixedDeltaTime()); });
+    // Unscaled: the assembly test's slow motion must not stretch the sounds.
+    loop_->AddSystem(LoopPhase::Update, anchor_, [this] { audio_->Update(Time::unscaledDeltaTime()); });
     tweens_ = std::make_unique<TweenManager>();
     TweenManager::SetCurrent(tweens_.get());
     tweens_->AttachTo(*loop_);
@@ -71,6 +91,10 @@ AppContext::~AppContext() {
     TweenManager::SetCurrent(nullptr);
     tweens_.reset();
     loop_.reset();
+    AudioBackend::SetCurrent(nullptr);
+    audio_.reset();
+    PhysicsBackend::SetCurrent(nullptr);
+    physics_.reset();
     prefs_.reset();
     gCurrent = previous_;
     Registry::SetCurrent(previousRegistry_);

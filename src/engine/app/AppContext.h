@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "engine/assets/BundleManager.h"
+#include "engine/audio/AudioBackend.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/loop/PlayerLoop.h"
 #include "engine/mvc/EventDispatcher.h"
 #include "engine/mvc/Facade.h"
+#include "engine/physics/PhysicsBackend.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TweenManager.h"
@@ -31,6 +33,10 @@ struct AppOptions {
     std::string configDir;
     // The registry of named types; nullptr: Registry::Current() (filled by RegisterAll).
     Registry* registry = nullptr;
+    // The game runs rigid bodies on Bullet and plays sound through SDL_mixer; tests keep the null
+    // backends (no motion from physics, sounds timed from their clips' lengths).
+    bool bulletPhysics = false;
+    bool deviceAudio = false;
 };
 
 class AppContext {
@@ -51,6 +57,8 @@ public:
     BundleManager& bundles() { return *bundles_; }
     SceneManager& scenes() { return *scenes_; }
     Preferences& prefs() { return *prefs_; }
+    PhysicsBackend& physics() { return *physics_; }
+    AudioBackend& audio() { return *audio_; }
 
     // One frame: bundle and scene operations are stepped, then the player loop runs.
     void Step(float dt);
@@ -93,10 +101,13 @@ public:
     }
 
 private:
+    Object anchor_;  // owns the context's own loop systems
     Registry* registry_;
     Registry* previousRegistry_;
     AppContext* previous_;
     std::unique_ptr<Preferences> prefs_;
+    std::unique_ptr<PhysicsBackend> physics_;
+    std::unique_ptr<AudioBackend> audio_;
     std::unique_ptr<World> world_;
     std::unique_ptr<PlayerLoop> loop_;
     std::unique_ptr<TweenManager> tweens_;

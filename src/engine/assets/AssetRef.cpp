@@ -1,10 +1,13 @@
 #include "engine/assets/AssetRef.h"
 
+#include <map>
+
 #include <fmt/format.h>
 
 #include "engine/assets/Atlas.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/log/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -62,7 +65,37 @@ std::shared_ptr<void> AssetAsKind(const std::shared_ptr<Object>& asset, std::str
     if (kind == Atlas::kAssetKind) return as(static_cast<Atlas*>(nullptr));
     if (kind == Material::kAssetKind) return as(static_cast<Material*>(nullptr));
     if (kind == Template::kAssetKind) return as(static_cast<Template*>(nullptr));
+    if (const AssetKindLoader* extra = FindAssetKind(kind)) return extra->cast(asset);
     return nullptr;
+}
+
+namespace {
+std::map<std::string, AssetKindLoader, std::less<>>& ExtraKinds() {
+    static std::map<std::string, AssetKindLoader, std::less<>> kinds;
+    return kinds;
+}
+}  // namespace
+
+bool RegisterAssetKind(std::string kind, AssetKindLoader loader) {
+    for (std::string_view builtIn : {TextAsset::kAssetKind, Texture2D::kAssetKind, Sprite::kAssetKind,
+                                     Atlas::kAssetKind, Material::kAssetKind, Template::kAssetKind})
+        if (kind == builtIn) {
+            LogError(fmt::format("[RegisterAssetKind] \"{}\" is a built-in kind", kind));
+            return false;
+        }
+    if (!loader.load || !loader.cast) {
+        LogError(fmt::format("[RegisterAssetKind] \"{}\" needs a loader and a cast", kind));
+        return false;
+    }
+    // Registering again replaces: every app start and every test main registers the same kinds.
+    ExtraKinds()[std::move(kind)] = std::move(loader);
+    return true;
+}
+
+const AssetKindLoader* FindAssetKind(std::string_view kind) {
+    auto& kinds = ExtraKinds();
+    auto it = kinds.find(kind);
+    return it == kinds.end() ? nullptr : &it->second;
 }
 
 }  // namespace engine

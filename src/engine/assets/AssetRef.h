@@ -5,7 +5,9 @@
 // References to assets are written "bundle:path".
 #include <functional>
 #include <memory>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,5 +38,21 @@ using AssetLookup = std::function<std::shared_ptr<Object>(std::string_view ref, 
 // The asset as the pointer a property of that kind stores (the object seen as its own class,
 // not as its Object base); null for a kind the asset layer does not load.
 std::shared_ptr<void> AssetAsKind(const std::shared_ptr<Object>& asset, std::string_view kind);
+
+// Asset kinds of modules above this one (audio clips, physic materials): a loader from the file's
+// bytes and the asset's name, and the cast AssetAsKind uses. Registered once at start-up (from
+// RegisterAll); registering a built-in kind is refused.
+struct AssetKindLoader {
+    std::function<std::shared_ptr<Object>(std::span<const std::uint8_t> bytes, const std::string& name)> load;
+    std::function<std::shared_ptr<void>(const std::shared_ptr<Object>&)> cast;
+};
+bool RegisterAssetKind(std::string kind, AssetKindLoader loader);
+const AssetKindLoader* FindAssetKind(std::string_view kind);
+
+// The usual cast for a registered kind of class T.
+template <class T>
+std::shared_ptr<void> CastAsset(const std::shared_ptr<Object>& asset) {
+    return std::dynamic_pointer_cast<T>(asset);
+}
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/assets/Bundle.h"
+#include "engine/assets/AssetRef.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -159,6 +160,12 @@ std::shared_ptr<Object> Bundle::LoadEntry(const Entry& e) {
             return nullptr;
         }
         return Template::FromJson(std::move(tree), name_ + ":" + e.path, lookup_);
+    }
+    if (const AssetKindLoader* extra = FindAssetKind(e.kind)) {
+        auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
+        auto asset = extra->load(bytes, std::string(LastSegment(e.path)));
+        if (!asset) LogError(fmt::format("[Bundle.LoadAsset] {}:{}: {} could not be read as {}", name_, e.path, e.file, e.kind));
+        return asset;
     }
     // The listing admits only the kinds above.
     LogError(fmt::format("[Bundle.LoadAsset] {}:{}: kind {} cannot be loaded", name_, e.path, e.kind));

@@ -29,7 +29,7 @@ constexpr std::array<std::string_view, 6> kKinds{TextAsset::kAssetKind, Texture2
 bool IsKnownKind(std::string_view kind) {
     for (auto k : kKinds)
         if (k == kind) return true;
-    return false;
+    return FindAssetKind(kind) != nullptr;
 }
 
 std::string JoinPath(const std::string& root, std::string_view name) {

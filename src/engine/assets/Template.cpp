@@ -1,5 +1,6 @@
 #include "engine/assets/Template.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -28,6 +29,12 @@ bool IsObjectKey(std::string_view key) {
 std::map<std::string, TemplateKeyReader, std::less<>>& KeyReaders() {
     static std::map<std::string, TemplateKeyReader, std::less<>> readers;
     return readers;
+}
+
+// What each key reader adds to an object, for the content check.
+std::map<std::string, std::vector<std::string>, std::less<>>& KeyProvides() {
+    static std::map<std::string, std::vector<std::string>, std::less<>> provides;
+    return provides;
 }
 
 std::string_view LastSegment(std::string_view source) {
@@ -548,6 +555,8 @@ private:
             return;
         }
         if (type == "GameObject" || type == "Transform") return;
+        for (const auto& [key, types] : KeyProvides())
+            if (target->json->contains(key) && std::find(types.begin(), types.end(), type) != types.end()) return;
         if (auto it = target->json->find("components"); it != target->json->end() && it->is_array())
             for (const Json& c : *it)
                 if (c.is_object() && c.contains("type") && c["type"] == type) return;
@@ -609,16 +618,19 @@ Ref<GameObject> Template::Instantiate(Transform* parent) const {
     return ComponentAccess::Attach(Build(*world), parent);
 }
 
-void Template::SetKeyReader(std::string key, TemplateKeyReader reader) {
+void Template::SetKeyReader(std::string key, TemplateKeyReader reader, std::vector<std::string> provides) {
     auto& readers = KeyReaders();
     if (IsObjectKey(key)) {
         LogError(fmt::format("[Template.SetKeyReader] \"{}\" is a key of the base format", key));
         return;
     }
-    if (reader)
+    if (reader) {
+        KeyProvides()[key] = std::move(provides);
         readers[std::move(key)] = std::move(reader);
-    else
+    } else {
+        KeyProvides().erase(key);
         readers.erase(key);
+    }
 }
 
 std::vector<std::string> CheckTemplate(const Json& tree, BundleManager* assets) {

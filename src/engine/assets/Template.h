@@ -59,7 +59,9 @@ public:
     // Installs the reader for an extra object key (empty `reader` removes it). Keys with no
     // reader are ignored without a log line, so content may carry data for modules not yet
     // linked.
-    static void SetKeyReader(std::string key, TemplateKeyReader reader);
+    // `provides` names the component types the reader gives the object (the UI's "rect" gives a
+    // RectTransform), so the content check accepts references to them.
+    static void SetKeyReader(std::string key, TemplateKeyReader reader, std::vector<std::string> provides = {});
 
 private:
     Template(Json tree, std::string source, AssetLookup assets);

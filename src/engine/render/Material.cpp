@@ -9,7 +9,73 @@ T Lookup(const Map& map, std::string_view key, T fallback) {
     return it == map.end() ? fallback : it->second;
 }
 
+struct KindName {
+    ShaderKind kind;
+    std::string_view name;
+};
+constexpr KindName kKindNames[] = {
+    {ShaderKind::Wood, "Wood"},        {ShaderKind::WoodOffset, "Wood/Offset"},
+    {ShaderKind::WoodAlphaHide, "Wood/AlphaHide"}, {ShaderKind::Unlit, "Unlit"},
+    {ShaderKind::UI, "UI"},            {ShaderKind::UIDissolve, "UI/Dissolve"},
+    {ShaderKind::Line, "Line"},        {ShaderKind::Blur, "Blur"},
+};
+
 }  // namespace
+
+std::string_view ShaderKindName(ShaderKind kind) {
+    for (auto& k : kKindNames)
+        if (k.kind == kind) return k.name;
+    return "Unlit";
+}
+
+std::optional<ShaderKind> ShaderKindFromName(std::string_view name) {
+    for (auto& k : kKindNames)
+        if (k.name == name) return k.kind;
+    return std::nullopt;
+}
+
+int DefaultRenderQueue(ShaderKind kind) {
+    switch (kind) {
+        case ShaderKind::Wood:
+        case ShaderKind::WoodOffset:
+        case ShaderKind::Unlit:
+            return Material::kGeometryQueue;
+        default:
+            return Material::kTransparentQueue;
+    }
+}
+
+void SetupMaterialWithBlendMode(Material& m, RenderingMode mode) {
+    struct Row {
+        BlendFactor src, dst;
+        int zWrite;
+        std::string_view keyword;  // the one keyword on ("" none)
+        int queue;
+    };
+    static constexpr Row kRows[] = {
+        {BlendFactor::One, BlendFactor::Zero, 1, "", -1},
+        {BlendFactor::One, BlendFactor::Zero, 1, ShaderProperty::kAlphaTestOn, Material::kAlphaTestQueue},
+        {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha, 0, ShaderProperty::kAlphaBlendOn, Material::kTransparentQueue},
+        {BlendFactor::One, BlendFactor::OneMinusSrcAlpha, 0, ShaderProperty::kAlphaPremultiplyOn, Material::kTransparentQueue},
+    };
+    const Row& row = kRows[static_cast<int>(mode)];
+    m.SetInt(ShaderProperty::kSrcBlend, static_cast<int>(row.src));
+    m.SetInt(ShaderProperty::kDstBlend, static_cast<int>(row.dst));
+    m.SetInt(ShaderProperty::kZWrite, row.zWrite);
+    for (std::string_view k : {ShaderProperty::kAlphaTestOn, ShaderProperty::kAlphaBlendOn, ShaderProperty::kAlphaPremultiplyOn}) {
+        if (k == row.keyword)
+            m.EnableKeyword(k);
+        else
+            m.DisableKeyword(k);
+    }
+    m.renderQueue = row.queue;
+}
+
+bool SetupMaterialWithBlendMode(Material& m, int mode) {
+    if (mode < 0 || mode > static_cast<int>(RenderingMode::Transparent)) return false;
+    SetupMaterialWithBlendMode(m, static_cast<RenderingMode>(mode));
+    return true;
+}
 
 std::shared_ptr<Material> Material::Clone() const {
     auto copy = std::make_shared<Material>(shaderName);
@@ -57,6 +123,35 @@ void Material::SetTextureScale(std::string_view property, const Vector2& scale) 
 Vector2 Material::GetTextureScale(std::string_view property) const {
     auto it = textures_.find(property);
     return it == textures_.end() ? Vector2{1, 1} : it->second.scale;
+}
+
+float Material::GetNumber(std::string_view property, float fallback) const {
+    if (auto it = ints_.find(property); it != ints_.end()) return static_cast<float>(it->second);
+    if (auto it = floats_.find(property); it != floats_.end()) return it->second;
+    return fallback;
+}
+
+namespace {
+BlendFactor ToBlendFactor(float v, BlendFactor fallback) {
+    int i = static_cast<int>(v);
+    if (i < 0 || i > static_cast<int>(BlendFactor::OneMinusSrcAlpha) || static_cast<float>(i) != v) return fallback;
+    return static_cast<BlendFactor>(i);
+}
+}  // namespace
+
+BlendFactor Material::srcBlend() const {
+    return ToBlendFactor(GetNumber(ShaderProperty::kSrcBlend, 1.f), BlendFactor::One);
+}
+
+BlendFactor Material::dstBlend() const {
+    return ToBlendFactor(GetNumber(ShaderProperty::kDstBlend, 0.f), BlendFactor::Zero);
+}
+
+CullMode Material::cull() const {
+    float v = GetNumber(ShaderProperty::kCull, 2.f);
+    if (v == 0.f) return CullMode::Off;
+    if (v == 1.f) return CullMode::Front;
+    return CullMode::Back;
 }
 
 bool Material::HasProperty(std::string_view property) const {

@@ -1,0 +1,107 @@
+#include "app/GameMain.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "app/RegisterAll.h"
+#include "engine/app/AppContext.h"
+#include "engine/core/Registry.h"
+#include "engine/log/Log.h"
+#include "engine/loop/RealtimeClock.h"
+#include "engine/loop/Time.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GlRenderBackend.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/text/NumberText.h"
+#include "engine/ui/Screen.h"
+#include "framework/StartUpTypes.h"
+#include "net/StartUpServices.h"
+
+namespace game {
+
+namespace {
+
+constexpr double kHeadlessSeconds = 6.0;
+
+// The window with what draws into it; empty when the machine has no display or no OpenGL 3.3.
+struct Display {
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::GlRenderBackend> backend;
+    std::unique_ptr<engine::RenderPipeline> pipeline;
+
+    bool Open() {
+        window = engine::Window::Create();
+        if (!window) return false;
+        window->MakeCurrent();
+        backend = engine::GlRenderBackend::Create();
+        if (!backend) {
+            window.reset();
+            return false;
+        }
+        pipeline = std::make_unique<engine::RenderPipeline>(*backend);
+        engine::RenderPipeline::SetCurrent(pipeline.get());
+        const auto size = window->drawableSize();
+        engine::ui::Screen::SetSize(size.x, size.y);
+        pipeline->SetScreenSize(size.x, size.y);
+        return true;
+    }
+    void Frame(engine::World& world) {
+        const auto size = window->drawableSize();
+        engine::ui::Screen::SetSize(size.x, size.y);
+        pipeline->SetScreenSize(size.x, size.y);
+        pipeline->RenderFrame(world);
+        window->Swap();
+    }
+    ~Display() {
+        if (engine::RenderPipeline::Current() == pipeline.get()) engine::RenderPipeline::SetCurrent(nullptr);
+    }
+};
+
+}  // namespace
+
+int RunGame(int argc, char** argv, bool headless) {
+    double seconds = headless ? kHeadlessSeconds : -1.0;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string_view(argv[i]) == "--seconds")
+            if (auto v = engine::ParseDouble(argv[i + 1])) seconds = *v;
+
+    engine::Registry registry;
+    RegisterAll(registry);
+    engine::Registry::SetCurrent(&registry);
+
+    Display display;
+    if (!headless && !display.Open()) {
+        engine::LogWarning("[RunGame] no window could be opened; the game runs headless");
+        headless = true;
+    }
+    int frames = 0;
+    double elapsed = 0;
+    {
+        engine::AppContext context({.registry = &registry, .bulletPhysics = true, .deviceAudio = !headless});
+        InstallStartUpServices();
+        RegisterStartUpScenes(context.scenes());
+        if (!context.scenes().LoadScene(kLogoSceneName)) return EXIT_FAILURE;
+        // The menu scene sets the game's rate; until then the logo runs at the same pace rather
+        // than as fast as the machine can spin.
+        engine::Time::SetTargetFrameRate(60);
+        engine::RealtimeClock clock;
+        while (!engine::Application::quitRequested() && (seconds < 0 || elapsed < seconds)) {
+            if (display.window && !display.window->PumpEvents()) break;
+            const float dt = clock.Tick();
+            elapsed += dt;
+            context.Step(dt);
+            if (display.window) display.Frame(context.world());
+            ++frames;
+        }
+        engine::Log(fmt::format("[RunGame] {} frames in {:.2f} s; the active scene is \"{}\"", frames, elapsed,
+                                context.scenes().GetActiveScene().name));
+    }
+    engine::Registry::SetCurrent(nullptr);
+    return EXIT_SUCCESS;
+}
+
+}  // namespace game

@@ -1,0 +1,13 @@
+#include "engine/audio/AudioTypes.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Registry.h"
+
+namespace engine {
+
+void RegisterAudioTypes(Registry& registry) {
+    registry.RegisterComponent<AudioSource>();
+    registry.RegisterComponent<AudioListener>();
+}
+
+}  // namespace engine

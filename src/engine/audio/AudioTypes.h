@@ -1,0 +1,6 @@
+#pragma once
+namespace engine {
+class Registry;
+// Registers AudioSource and AudioListener.
+void RegisterAudioTypes(Registry& registry);
+}  // namespace engine

@@ -1,0 +1,6 @@
+#pragma once
+namespace engine {
+class Registry;
+// Registers Rigidbody, BoxCollider and MeshCollider.
+void RegisterPhysicsTypes(Registry& registry);
+}  // namespace engine

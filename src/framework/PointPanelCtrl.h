@@ -1,0 +1,86 @@
+#pragma once
+// The two message popups every screen uses: the toast "UIPointPanel" and the tips panel
+// "UITipsPanel". Both fade in, size their message box to the text, and may close themselves after
+// a delay. The busy state of each is its tween id: a new message kills the previous one's close
+// timer first, so it is never closed by that timer.
+//
+// Both panels are only ever hidden, never destroyed, so each is made once and reused.
+#include <string>
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Properties.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+
+class MessagePanelCtrl : public engine::Component {
+public:
+    static constexpr float kFadeInSeconds = 0.3f;
+    static constexpr float kMaxBoxWidth = 800.f;
+    static constexpr float kBoxPaddingX = 200.f;
+    static constexpr float kBoxPaddingY = 130.f;
+
+    engine::Ref<engine::ui::CanvasGroup> canvasGroup;
+    engine::Ref<engine::GameObject> colorBG;
+    engine::Ref<engine::ui::Button> btnClose;
+    engine::Ref<engine::ui::RectTransform> tranPointBG;
+    engine::Ref<engine::ui::Text> textPoint;
+
+    // Kills the close timer, hides the panel, alpha 0, close button hidden.
+    void DoClose();
+
+protected:
+    MessagePanelCtrl(std::string_view panelName, std::string_view tweenId) : panelName_(panelName), tweenId_(tweenId) {}
+
+    template <class T>
+    static void DescribeMessagePanel(engine::Properties<T>& p) {
+        p.Ref("canvasGroup", &MessagePanelCtrl::canvasGroup)
+            .Ref("colorBG", &MessagePanelCtrl::colorBG)
+            .Ref("btnClose", &MessagePanelCtrl::btnClose)
+            .Ref("tranPointBG", &MessagePanelCtrl::tranPointBG)
+            .Ref("textPoint", &MessagePanelCtrl::textPoint);
+    }
+
+    // The close button gets press feedback and closes the panel, and nothing else.
+    void Start() override;
+    void ShowMessage(std::string text, bool showBG, bool showBtn, bool autoClose, float delay, bool normal);
+
+private:
+    std::string_view panelName_;
+    std::string_view tweenId_;
+};
+
+class PointPanelCtrl : public MessagePanelCtrl {
+public:
+    static constexpr std::string_view kTypeName = "PointPanelCtrl";
+    static constexpr std::string_view kPanelName = "UIPointPanel";
+    static constexpr std::string_view kTweenId = "DelayCloseView";
+
+    PointPanelCtrl() : MessagePanelCtrl(kPanelName, kTweenId) {}
+    static void Describe(engine::Properties<PointPanelCtrl>& p) { DescribeMessagePanel(p); }
+
+    // With autoClose the panel starts fading out after 0.7 × delay and is hidden after delay.
+    // A backslash + "n" in the text becomes a line break.
+    void SetPointText(std::string text, bool showBG, bool showBtn, bool autoClose, float delay, bool normal);
+};
+
+class TipsPanelCtrl : public MessagePanelCtrl {
+public:
+    static constexpr std::string_view kTypeName = "TipsPanelCtrl";
+    static constexpr std::string_view kPanelName = "UITipsPanel";
+    static constexpr std::string_view kTweenId = "DelayCloseTips";
+
+    TipsPanelCtrl() : MessagePanelCtrl(kPanelName, kTweenId) {}
+    static void Describe(engine::Properties<TipsPanelCtrl>& p) { DescribeMessagePanel(p); }
+
+    // As SetPointText; the text's line breaks are the caller's (Util::ShowTipsPanel turns the
+    // escaped ones).
+    void Show(std::string text, bool showBG, bool showBtn, bool autoClose, float delay, bool normal);
+};
+
+}  // namespace game

@@ -1,0 +1,65 @@
+#include "framework/VerticalText.h"
+
+#include <cmath>
+
+#include "engine/font/TextLayout.h"
+#include "engine/ui/RectTransform.h"
+
+namespace game {
+
+void VerticalText::Describe(engine::Properties<VerticalText>& p) {
+    // Every row of the text widget's table reads and writes through the Text base.
+    engine::Properties<engine::ui::Text> base;
+    engine::ui::Text::Describe(base);
+    for (auto& info : base.list()) p.list().push_back(std::move(info));
+}
+
+std::vector<VerticalText::Vertex> VerticalText::BuildHorizontalVertices() const {
+    const engine::TextLayout& laid = layout();
+    const engine::Rect r = rectTransform().rect();
+    std::vector<Vertex> stream;
+    stream.reserve(laid.glyphs.size() * kVerticesPerGlyph);
+    for (const engine::TextGlyph& g : laid.glyphs) {
+        float ascender = static_cast<float>(g.fontSize);
+        float height = static_cast<float>(g.fontSize);
+        if (g.line >= 0 && static_cast<std::size_t>(g.line) < laid.lines.size()) {
+            ascender = laid.lines[static_cast<std::size_t>(g.line)].ascender;
+            height = laid.lines[static_cast<std::size_t>(g.line)].height;
+        }
+        // Layout positions run from the rectangle's upper-left corner, y up.
+        const float left = r.xMin() + g.position.x;
+        const float right = left + g.advance;
+        const float top = r.yMax() + g.position.y + ascender;
+        const float bottom = top - height;
+        const Vertex tl{{left, top, 0}, g.color, {0, 1}};
+        const Vertex tr{{right, top, 0}, g.color, {1, 1}};
+        const Vertex br{{right, bottom, 0}, g.color, {1, 0}};
+        const Vertex bl{{left, bottom, 0}, g.color, {0, 0}};
+        stream.insert(stream.end(), {tl, tr, br, br, bl, tl});
+    }
+    return stream;
+}
+
+std::vector<VerticalText::Vertex> VerticalText::BuildVertices() const {
+    auto stream = BuildHorizontalVertices();
+    ModifyMesh(stream);
+    return stream;
+}
+
+void VerticalText::ModifyMesh(std::vector<Vertex>& stream) {
+    for (std::size_t i = 0; i + kVerticesPerGlyph <= stream.size(); i += kVerticesPerGlyph) {
+        Vertex* v = &stream[i];
+        const engine::Vector3 centre = (v[0].position + v[2].position) * 0.5f;
+        const float w = std::fabs(v[1].position.x - v[0].position.x) * 0.5f;
+        const float h = std::fabs(v[1].position.y - v[2].position.y) * 0.5f;
+        const float x = -centre.y, y = -centre.x, z = -centre.z;
+        v[0].position = {x - w, y + h, z};
+        v[1].position = {x + w, y + h, z};
+        v[2].position = {x + w, y - h, z};
+        v[3].position = {x + w, y - h, z};
+        v[4].position = {x - w, y - h, z};
+        v[5].position = {x - w, y + h, z};
+    }
+}
+
+}  // namespace game

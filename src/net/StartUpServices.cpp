@@ -1,0 +1,51 @@
+#include "net/StartUpServices.h"
+
+#include "data/GameSettingData.h"
+#include "data/GlobalData.h"
+#include "data/UserData.h"
+#include "engine/json/Record.h"
+#include "framework/GameServices.h"
+#include "framework/UIDialogPage.h"
+#include "framework/UtilPopup.h"
+#include "net/CorvaneSdk.h"
+#include "net/CorvaneSdkCallBack.h"
+
+namespace game {
+
+void InstallStartUpServices() {
+    GameServices& services = GameServices::Get();
+    services.language = [] { return GameSettingData::Language(); };
+    services.isChineseLanguage = [] { return GameSettingData::IsChineseLanguage(); };
+    services.musicFlag = [] { return GameSettingData::MusicFlag(); };
+    services.soundFlag = [] { return GameSettingData::SoundFlag(); };
+    // The account facade's initialisation is the SDK's own.
+    services.initSdk = [] {
+        if (auto* sdk = CorvaneSdk::Instance()) sdk->Init();
+    };
+    services.storeDeviceInfo = [](const engine::Json& info) {
+        DevInfo devInfo;
+        engine::FromJson(info, devInfo, "GlobalData.devInfo");
+        GlobalData::Get().devInfo = devInfo;
+    };
+    // The shared configuration tables and the server's version flow join when their loaders and
+    // the server client exist; until then start-up goes on without them.
+    Util::SetTextSource([](std::string_view key) { return GlobalData::AnalysisWords(key); });
+
+    // The quit dialog and the bottom of the back-key stack ask the SDK; the services live as long
+    // as its receiver. The logout report to the game server joins with the server client.
+    if (auto receiver = CorvaneSdkCallBack::Init()) {
+        engine::OwnerToken owner(receiver);
+        UIDialogPage::QuitServices quit;
+        quit.isLoggedIn = [] { return UserData::Get().curLoginStatus == LoginState::success; };
+        quit.sdkQuit = [owner] {
+            if (auto* sdk = CorvaneSdk::Instance()) sdk->Quit(SdkCallback(owner, [](const std::string&) {}));
+        };
+        quit.exitGame = [] {
+            auto* sdk = CorvaneSdk::Instance();
+            return sdk ? sdk->GetProperties(PropEnum::exitGame).value_or("") : std::string();
+        };
+        UIDialogPage::SetQuitServices(owner, std::move(quit));
+    }
+}
+
+}  // namespace game

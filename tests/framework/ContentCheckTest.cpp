@@ -1,0 +1,294 @@
+// The content check: every text key, panel or template name, sound id, sprite and asset
+// reference that the game's code names exists in the packaged bundles (the authored ones and
+// the generated pictures and sounds), every template is sound, and every text of the text table
+// is there in all five interface languages.
+//
+// The code is read as text: the string literals handed to the text lookup, to the panel manager,
+// to the audio manager and to sprite loads, "bundle:path" references, panel names ("UI...Panel")
+// and the constants that name panels and templates. Comments are left out, so prose may mention
+// names freely.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <cctype>
+#include <initializer_list>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameStartFixture.h"
+#include "engine/assets/AssetRef.h"
+#include "engine/assets/Template.h"
+#include "engine/platform/Paths.h"
+
+namespace startup_flow {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRuntime = "share/runtime";
+constexpr const char* kAudio = "share/audio";
+constexpr const char* kLanguages[] = {"chinese", "chinesetraditional", "english", "japanese", "korean"};
+
+// A string literal of the code with the code just before it (comments left out), where it is.
+struct Literal {
+    std::string text;
+    std::string before;
+    std::string file;
+};
+
+// Every ordinary and raw string literal of one source, comments skipped.
+void ReadLiterals(const std::string& code, const std::string& file, std::vector<Literal>& out) {
+    std::string plain;  // the code so far without comments and literals
+    std::size_t i = 0;
+    while (i < code.size()) {
+        if (code.compare(i, 2, "//") == 0) {
+            i = code.find('\n', i);
+            if (i == std::string::npos) break;
+            continue;
+        }
+        if (code.compare(i, 2, "/*") == 0) {
+            i = code.find("*/", i + 2);
+            if (i == std::string::npos) break;
+            i += 2;
+            continue;
+        }
+        if (code[i] == '\'') {  // a character literal
+            for (++i; i < code.size() && code[i] != '\''; ++i)
+                if (code[i] == '\\') ++i;
+            ++i;
+            plain += "' '";
+            continue;
+        }
+        if (code[i] == '"') {
+            std::string text;
+            const bool raw = i > 0 && code[i - 1] == 'R';
+            if (raw) {
+                const std::size_t open = code.find('(', i);
+                const std::string close = ")" + code.substr(i + 1, open - i - 1) + "\"";
+                const std::size_t end = code.find(close, open);
+                text = code.substr(open + 1, end - open - 1);
+                i = end + close.size();
+            } else {
+                for (++i; i < code.size() && code[i] != '"'; ++i) {
+                    if (code[i] == '\\') text += code[i++];
+                    text += code[i];
+                }
+                ++i;
+            }
+            const std::size_t keep = plain.size() > 200 ? plain.size() - 200 : 0;
+            out.push_back({text, plain.substr(keep), file});
+            plain += "\"\"";
+            continue;
+        }
+        plain += code[i++];
+    }
+}
+
+// The game's string literals (the engine names no content).
+std::vector<Literal> GameLiterals() {
+    const char* env = std::getenv("JOINERY_SOURCE_DIR");
+    const fs::path src = (env && *env ? fs::path(env) : fs::path(engine::Paths::AssetsDir()).parent_path()) / "src";
+    std::vector<Literal> out;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        const auto& path = entry.path();
+        if (!entry.is_regular_file() || (path.extension() != ".h" && path.extension() != ".cpp")) continue;
+        const fs::path relative = path.lexically_relative(src);
+        if (relative.begin()->string() == "engine") continue;
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        ReadLiterals(text.str(), relative.string(), out);
+    }
+    return out;
+}
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+// The code before the literal with trailing blanks removed.
+std::string_view Trimmed(const Literal& l) {
+    std::string_view before = l.before;
+    while (!before.empty() && std::isspace(static_cast<unsigned char>(before.back()))) before.remove_suffix(1);
+    return before;
+}
+
+// Literals that are the first argument of a call to one of `functions`.
+std::vector<Literal> FirstArgumentsOf(const std::vector<Literal>& literals, std::initializer_list<std::string_view> functions) {
+    std::vector<Literal> out;
+    for (const auto& l : literals) {
+        const std::string_view before = Trimmed(l);
+        for (std::string_view f : functions) {
+            if (!EndsWith(before, std::string(f) + "(")) continue;
+            const std::size_t at = before.size() - f.size() - 1;
+            // The whole name, not the tail of a longer one.
+            if (at == 0 || !(std::isalnum(static_cast<unsigned char>(before[at - 1])) || before[at - 1] == '_')) {
+                out.push_back(l);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+bool IsIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The identifier a literal is assigned to ("kPanelName = ..."), or "".
+std::string AssignedName(const Literal& l) {
+    std::string_view before = Trimmed(l);
+    if (before.empty() || before.back() != '=') return {};
+    before.remove_suffix(1);
+    while (!before.empty() && std::isspace(static_cast<unsigned char>(before.back()))) before.remove_suffix(1);
+    std::size_t start = before.size();
+    while (start > 0 && IsIdentifierChar(before[start - 1])) --start;
+    return std::string(before.substr(start));
+}
+
+bool IsPanelName(std::string_view s) {
+    if (s.size() <= 7 || s.substr(0, 2) != "UI" || s.substr(s.size() - 5) != "Panel") return false;
+    return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// "share/runtime:path", "dlc0/runtime:path" ...
+bool IsAssetReference(std::string_view s) {
+    const std::size_t colon = s.find(':');
+    if (colon == std::string_view::npos || colon + 1 >= s.size()) return false;
+    const std::string_view bundle = s.substr(0, colon);
+    for (std::string_view group : {"share/", "custom/", "dlc"})
+        if (bundle.substr(0, group.size()) == group) return engine::AssetRef::Parse(s).has_value();
+    return false;
+}
+
+class ContentCheckTest : public GameStartFixture {
+protected:
+    ContentCheckTest() : literals(GameLiterals()) { texts = LoadTable("analysis"); }
+
+    bool HasAsset(const std::string& bundle, const std::string& path, const char* kind) {
+        return context->bundles().HasAsset(bundle + ":" + path, kind);
+    }
+
+    std::vector<Literal> literals;
+};
+
+TEST_F(ContentCheckTest, TheSourcesAreReadAsCode) {
+    std::vector<Literal> found;
+    ReadLiterals(R"code(// "InComment" /* "Nor" */
+        auto a = Util::Words( "K_1" ); b = "http://x/y"; /* "Hidden" */ c = R"x(raw "q")x"; d = '"'; e = "\"esc";
+        static constexpr std::string_view kPanelName = "UIThingPanel";)code",
+                 "test", found);
+    std::vector<std::string> texts;
+    for (const auto& l : found) texts.push_back(l.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"K_1", "http://x/y", R"(raw "q")", R"(\"esc)", "UIThingPanel"}));
+    EXPECT_EQ(FirstArgumentsOf(found, {"Words"}).size(), 1u);
+    EXPECT_EQ(AssignedName(found.back()), "kPanelName");
+    EXPECT_GT(literals.size(), 100u);
+}
+
+TEST_F(ContentCheckTest, EveryTextKeyInTheCodeHasAllFiveLanguages) {
+    const auto keys = FirstArgumentsOf(literals, {"Words", "AnalysisWords"});
+    EXPECT_FALSE(keys.empty());
+    for (const auto& l : keys) {
+        const std::string& key = l.text;
+        SCOPED_TRACE(key + " in " + l.file);
+        ASSERT_TRUE(texts.contains(key)) << "no text";
+        for (const char* language : kLanguages) {
+            const auto& row = texts[key];
+            EXPECT_TRUE(row.contains(language) && row[language].is_string() && !row[language].get<std::string>().empty())
+                << language;
+        }
+    }
+}
+
+TEST_F(ContentCheckTest, EveryRowOfTheTextTableHasAllFiveLanguages) {
+    ASSERT_TRUE(texts.is_object());
+    for (const auto& [key, row] : texts.items()) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(row.is_object());
+        for (const char* language : kLanguages)
+            EXPECT_TRUE(row.contains(language) && row[language].is_string() && !row[language].get<std::string>().empty())
+                << language;
+    }
+}
+
+TEST_F(ContentCheckTest, EveryPanelAndTemplateNamedInTheCodeExists) {
+    std::vector<Literal> names = FirstArgumentsOf(literals, {"Show"});
+    for (const auto& l : literals) {
+        const std::string assigned = AssignedName(l);
+        const bool namesTemplate = assigned.size() > 1 && assigned[0] == 'k' &&
+                                   (assigned.find("Panel") != std::string::npos || assigned.find("Template") != std::string::npos);
+        if (IsPanelName(l.text) || namesTemplate) names.push_back(l);
+    }
+    EXPECT_GT(names.size(), 5u);
+    for (const auto& l : names) {
+        SCOPED_TRACE(l.text + " in " + l.file);
+        EXPECT_TRUE(HasAsset(kRuntime, l.text, "Template"));
+    }
+}
+
+TEST_F(ContentCheckTest, EverySoundIdInTheCodeIsAClipOfTheAudioBundle) {
+    ASSERT_TRUE(context->bundles().Exists(kAudio))
+        << "the generated sounds are missing: build the generated_assets target (or set JOINERY_GENERATED_ASSETS_DIR)";
+    const auto ids = FirstArgumentsOf(literals, {"PlaySound", "PlayMusic"});
+    EXPECT_FALSE(ids.empty());
+    for (const auto& l : ids) {
+        SCOPED_TRACE(l.text + " in " + l.file);
+        EXPECT_TRUE(HasAsset(kAudio, l.text, "AudioClip"));
+    }
+}
+
+TEST_F(ContentCheckTest, EverySpriteAndAssetReferenceInTheCodeExists) {
+    for (const auto& l : FirstArgumentsOf(literals, {"LoadAsset<engine::Sprite>"})) {
+        SCOPED_TRACE(l.text + " in " + l.file);
+        EXPECT_TRUE(HasAsset(kRuntime, l.text, "Sprite"));
+    }
+    for (const auto& l : literals) {
+        if (!IsAssetReference(l.text)) continue;
+        SCOPED_TRACE(l.text + " in " + l.file);
+        EXPECT_TRUE(context->bundles().HasAsset(l.text));
+    }
+}
+
+TEST_F(ContentCheckTest, EveryTemplateIsSoundAndItsStringReferencesExist) {
+    auto bundle = context->bundles().Load(kRuntime);
+    ASSERT_TRUE(bundle);
+    int templates = 0;
+    for (const auto& name : bundle->GetAllAssetNames()) {
+        if (bundle->KindOf(name) != "Template") continue;
+        ++templates;
+        SCOPED_TRACE(name);
+        auto tree = bundle->LoadAsset<engine::Template>(name);
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(engine::CheckTemplate(tree->json(), &context->bundles()), std::vector<std::string>{});
+
+        // References the property tables keep as text: the video's description, and the
+        // pictures and materials of the language-switch components.
+        std::vector<const engine::Json*> pending{&tree->json()};
+        while (!pending.empty()) {
+            const engine::Json& node = *pending.back();
+            pending.pop_back();
+            for (const auto& component : node.value("components", engine::Json::array())) {
+                const std::string type = component.value("type", std::string());
+                const engine::Json props = component.value("props", engine::Json::object());
+                if (type == "MediaPlayer") {
+                    const std::string video = props.value("videoPath", std::string());
+                    EXPECT_TRUE(context->bundles().HasAsset(video, "TextAsset")) << "video " << video;
+                }
+                for (const char* list : {"sprites", "materials"})
+                    for (const auto& ref : props.value(list, engine::Json::array()))
+                        EXPECT_TRUE(context->bundles().HasAsset(ref.get<std::string>(),
+                                                                std::string_view(list) == "sprites" ? "Sprite" : "Material"))
+                            << type << " " << ref;
+            }
+            if (auto children = node.find("children"); children != node.end())
+                for (const auto& child : *children) pending.push_back(&child);
+        }
+    }
+    EXPECT_GT(templates, 5);
+}
+
+}  // namespace
+}  // namespace startup_flow

@@ -1,0 +1,176 @@
+#pragma once
+// The game's start-up headless: an app context on the packaged assets with a stepped clock, a
+// 1080 × 1920 screen, scripted input read at the start of every frame, a temporary data and
+// config folder, English as the system language, and every log line recorded in order. The
+// layers above the framework are stood in for by recorders at the framework's seam
+// (GameServices), so a test sees exactly what the start-up asked of them and when.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/RegisterAll.h"
+#include "engine/app/AppContext.h"
+#include "engine/assets/Bundle.h"
+#include "engine/assets/Template.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/json/JsonText.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Paths.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTypes.h"
+#include "framework/FrameworkTypes.h"
+#include "framework/GameServices.h"
+#include "framework/StartUpTypes.h"
+#include "framework/UtilPopup.h"
+#include "framework/VUIMgr.h"
+
+namespace startup_flow {
+
+inline constexpr float kFrame = 1.f / 50.f;
+
+// Every line the log writes, informational ones included, in order.
+class LineRecorder final : public engine::LogSink {
+public:
+    void Write(engine::LogLevel, std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
+
+class GameStartFixture : public ::testing::Test {
+protected:
+    GameStartFixture() {
+        static int serial = 0;
+        root = std::filesystem::temp_directory_path() /
+               ("joinery_start_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+        std::filesystem::create_directories(root / "config");
+        std::filesystem::create_directories(root / "data");
+        engine::Paths::SetOverride((root / "data").string());
+        engine::Application::SetSystemLanguageOverride(engine::SystemLanguage::English);
+        engine::Input::Install(&input);
+        engine::ui::Screen::SetSize(1080, 1920);
+        engine::Template::SetKeyReader("rect", engine::ui::ReadRectKey);
+        recorder = std::make_shared<LineRecorder>();
+        sink = engine::Logger::Instance().AddSink(recorder);
+
+        game::RegisterAll(registry);
+        if (!registry.Has("RectTransform")) engine::ui::RegisterUiTypes(registry);
+        if (!registry.Has("Text")) engine::ui::RegisterTextTypes(registry);
+        if (!registry.Has("AudioSource")) engine::RegisterAudioTypes(registry);
+        if (!registry.Has("VUIMgr")) game::RegisterUIPanelTypes(registry);
+        if (!registry.Has("MediatorClassRef")) game::RegisterFrameworkTypes(registry);
+        if (!registry.Has("LogoMgr")) game::RegisterStartUpTypes(registry);
+        MakeContext();
+    }
+    ~GameStartFixture() override {
+        context.reset();
+        engine::Logger::Instance().RemoveSink(sink);
+        engine::Input::Install(nullptr);
+        engine::ui::Screen::Reset();
+        engine::Application::SetSystemLanguageOverride(std::nullopt);
+        engine::Application::ClearQuitRequest();
+        engine::Paths::ClearOverride();
+        std::filesystem::remove_all(root);
+    }
+
+    // The packaged assets (and the generated ones when the build names them), as the app has,
+    // then any extra roots of the test's own.
+    void MakeContext(std::vector<std::string> extraRoots = {}) {
+        context.reset();
+        calls.clear();
+        engine::AppOptions options;
+        options.configDir = (root / "config").string();
+        options.registry = &registry;
+        if (!extraRoots.empty()) {
+            // The roots the app would search, then the test's.
+            options.assetRoots = engine::AppContext(options).bundles().roots();
+            for (auto& r : extraRoots) options.assetRoots.push_back(std::move(r));
+        }
+        context = std::make_unique<engine::AppContext>(options);
+        context->SetBeginFrame([] { engine::Input::BeginFrame(); });
+    }
+
+    // The seam filled as the layers above would fill it, each call noted in `calls`; texts come
+    // from the real table in the interface language `language`.
+    void InstallRecordingServices() {
+        game::GameServices& services = game::GameServices::Get();
+        services.language = [this] { return language; };
+        services.isChineseLanguage = [this] { return language == "Chinese" || language == "ChineseTraditional"; };
+        services.initSdk = [this] { calls.push_back("initSdk"); };
+        services.storeDeviceInfo = [this](const engine::Json& info) {
+            calls.push_back("storeDeviceInfo");
+            deviceInfo = info;
+        };
+        services.loadNormalConfig = [this] { calls.push_back("loadNormalConfig"); };
+        texts = LoadTable("analysis");
+        game::Util::SetTextSource([this](std::string_view key) -> std::optional<std::string> {
+            std::string lower = language;
+            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+            auto row = texts.find(key);
+            if (row == texts.end() || !row->contains(lower)) return std::nullopt;
+            return (*row)[lower].get<std::string>();
+        });
+    }
+
+    engine::Json LoadTable(std::string_view name) {
+        auto bundle = context->bundles().Load("share/runtime");
+        auto table = bundle ? bundle->LoadAsset<engine::TextAsset>(name) : nullptr;
+        auto parsed = table ? engine::ParseJson(table->text(), std::string(name)) : std::nullopt;
+        EXPECT_TRUE(parsed) << "table " << name;
+        return parsed ? *parsed : engine::Json::object();
+    }
+
+    void Step(int frames = 1) { context->RunFrames(frames, kFrame); }
+    void RunFor(double seconds) { context->RunFor(seconds, kFrame); }
+    // Steps until the condition holds, at most `seconds` of game time; whether it came.
+    bool RunUntil(const std::function<bool()>& condition, double seconds) {
+        for (double t = 0; t < seconds; t += kFrame) {
+            if (condition()) return true;
+            Step();
+        }
+        return condition();
+    }
+
+    // Index of the first recorded line containing `fragment` at or after `from`; -1 when none.
+    long LineIndex(std::string_view fragment, long from = 0) const {
+        for (std::size_t i = static_cast<std::size_t>(std::max(0L, from)); i < recorder->lines.size(); ++i)
+            if (recorder->lines[i].find(fragment) != std::string::npos) return static_cast<long>(i);
+        return -1;
+    }
+    int LineCount(std::string_view fragment) const {
+        return static_cast<int>(std::count_if(recorder->lines.begin(), recorder->lines.end(), [&](const std::string& l) {
+            return l.find(fragment) != std::string::npos;
+        }));
+    }
+
+    std::string English(std::string_view key) const {
+        auto row = texts.find(key);
+        return row == texts.end() ? "<missing " + std::string(key) + ">" : (*row)["english"].get<std::string>();
+    }
+
+    std::filesystem::path root;
+    engine::ScriptedInput input;
+    engine::Registry registry;
+    std::shared_ptr<LineRecorder> recorder;
+    int sink = 0;
+    std::unique_ptr<engine::AppContext> context;
+    std::string language = "English";
+    std::vector<std::string> calls;
+    engine::Json deviceInfo;
+    engine::Json texts = engine::Json::object();
+};
+
+}  // namespace startup_flow

@@ -1,0 +1,30 @@
+#pragma once
+// The content generators of joinery_assetgen. Each writes its files under a bundle folder and
+// lists them in that bundle's listing. Every output is a pure function of the code (fixed seeds),
+// so a build makes the same bytes each time.
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace assetgen {
+
+// A bundle.json being written: {"name": ..., "assets": [...]} as the engine's bundles read it.
+struct BundleListing {
+    std::string name;
+    nlohmann::ordered_json assets = nlohmann::ordered_json::array();
+
+    void Add(const std::string& path, const std::string& kind, const std::string& file,
+             nlohmann::ordered_json extra = nlohmann::ordered_json::object()) {
+        nlohmann::ordered_json entry = {{"path", path}, {"kind", kind}, {"file", file}};
+        for (auto it = extra.begin(); it != extra.end(); ++it) entry[it.key()] = it.value();
+        assets.push_back(std::move(entry));
+    }
+};
+
+// Each returns false (after a line on stderr) when a file could not be written.
+bool GenerateWoodTextures(const std::filesystem::path& bundleDir, BundleListing& listing);
+bool GenerateUiShapes(const std::filesystem::path& bundleDir, BundleListing& listing);
+bool GenerateSounds(const std::filesystem::path& bundleDir, BundleListing& listing);
+
+}  // namespace assetgen

@@ -1,0 +1,41 @@
+// joinery_assetgen <output root>: writes the generated bundles "share/runtime" (wood textures,
+// UI sprites) and "share/audio" (sound effects) under the root, each with its bundle.json.
+// The listings are written last, so a run that fails leaves no listing naming missing files.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "Generators.h"
+
+namespace {
+
+bool WriteListing(const std::filesystem::path& dir, const assetgen::BundleListing& listing) {
+    const nlohmann::ordered_json j = {{"name", listing.name}, {"assets", listing.assets}};
+    const std::filesystem::path file = dir / "bundle.json";
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << j.dump(2) << '\n';
+    if (!out) std::fprintf(stderr, "joinery_assetgen: cannot write %s\n", file.string().c_str());
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: joinery_assetgen <output root>\n");
+        return 2;
+    }
+    const std::filesystem::path root = argv[1];
+    const std::filesystem::path runtimeDir = root / "share/runtime";
+    const std::filesystem::path audioDir = root / "share/audio";
+    std::error_code ec;
+    std::filesystem::remove(runtimeDir / "bundle.json", ec);
+    std::filesystem::remove(audioDir / "bundle.json", ec);
+
+    assetgen::BundleListing runtime{"share/runtime"};
+    assetgen::BundleListing audio{"share/audio"};
+    const bool ok = assetgen::GenerateWoodTextures(runtimeDir, runtime) && assetgen::GenerateUiShapes(runtimeDir, runtime) &&
+                    assetgen::GenerateSounds(audioDir, audio) && WriteListing(runtimeDir, runtime) &&
+                    WriteListing(audioDir, audio);
+    return ok ? 0 : 1;
+}
