@@ -311,13 +311,16 @@ bool GameConfigs::InitNormalConfig() {
         Json GameConfigs::*field;
         std::function<bool(const Json&, Fault&)> check;
     };
+    auto object = [](std::string_view name) {
+        return [name](const Json& table, Fault& f) { return RequireObject(table, name, f); };
+    };
     const TreeTable trees[] = {
-        {"analysis", &GameConfigs::analysisConfig, [](const Json& t, Fault& f) { return RequireObject(t, "analysis", f); }},
+        {"analysis", &GameConfigs::analysisConfig, object("analysis")},
         {"custom", &GameConfigs::templateConfig, CheckTemplates},
-        {"epithet", &GameConfigs::epithetConfig, [](const Json& t, Fault& f) { return RequireObject(t, "epithet", f); }},
+        {"epithet", &GameConfigs::epithetConfig, object("epithet")},
         {"achievement", &GameConfigs::achConfig, CheckAchievements},
-        {"stamp", &GameConfigs::stampConfig, [](const Json& t, Fault& f) { return RequireObject(t, "stamp", f); }},
-        {"reward", &GameConfigs::rewardConfig, [](const Json& t, Fault& f) { return RequireObject(t, "reward", f); }},
+        {"stamp", &GameConfigs::stampConfig, object("stamp")},
+        {"reward", &GameConfigs::rewardConfig, object("reward")},
     };
     for (const TreeTable& table : trees) {
         auto tree = ReadTable(bundle, table.name, fault);
@@ -385,7 +388,8 @@ bool GameConfigs::InitCraftConfig() {
 
     // Read from the record as it stands: a save without progress entries has passed nothing.
     const auto& progress = user.saveData.craftData;
-    const int reached = static_cast<std::size_t>(set) < progress.size() ? progress[static_cast<std::size_t>(set)].mainTitleIdx : 0;
+    const auto index = static_cast<std::size_t>(set);
+    const int reached = index < progress.size() ? progress[index].mainTitleIdx : 0;
     if (auto* globalMgr = GlobalMgr::Instance())
         globalMgr->rushGame = reached >= static_cast<int>(configs.mainConfig.size());
     return true;
@@ -394,15 +398,16 @@ bool GameConfigs::InitCraftConfig() {
 std::optional<int> GameConfigs::LevelIdOfAsset(std::string_view assetName) {
     const std::string name = Lower(assetName);
     const std::size_t slash = name.rfind('/');
-    std::string_view folder = slash == std::string::npos ? std::string_view() : std::string_view(name).substr(0, slash);
-    std::string_view base = slash == std::string::npos ? std::string_view(name) : std::string_view(name).substr(slash + 1);
-    if (slash != std::string::npos && folder.find("levelconfig") == std::string_view::npos) return std::nullopt;
+    const bool inFolder = slash != std::string::npos;
+    std::string_view folder = inFolder ? std::string_view(name).substr(0, slash) : std::string_view();
+    std::string_view base = inFolder ? std::string_view(name).substr(slash + 1) : std::string_view(name);
+    if (inFolder && folder.find("levelconfig") == std::string_view::npos) return std::nullopt;
     if (const std::size_t dot = base.rfind('.'); dot != std::string_view::npos) {
         if (base.substr(dot) != ".json") return std::nullopt;
         base = base.substr(0, dot);
     }
     if (!AllDigits(base)) {
-        if (slash != std::string::npos)
+        if (inFolder)
             engine::LogWarning(fmt::format("[GameConfigs.LevelIdOfAsset] \"{}\" lies among the level records but is "
                                            "not named by a level number; it is no level",
                                            assetName));

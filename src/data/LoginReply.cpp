@@ -237,8 +237,9 @@ std::optional<LoginReply> LoginReply::Parse(const Json& reply, std::string_view 
             for (std::size_t i = 0; read.ok() && i < stage.size(); ++i) {
                 const Json& entry = stage[i];
                 auto fail = [&](std::string_view element, std::string_view what) {
-                    read.Fail("user", element.empty() ? fmt::format("stage[{}]", i) : fmt::format("stage[{}][{}]", i, element),
-                              what);
+                    std::string key = element.empty() ? fmt::format("stage[{}]", i)
+                                                      : fmt::format("stage[{}][{}]", i, element);
+                    read.Fail("user", key, what);
                 };
                 if (!entry.is_array()) {
                     fail("", "is not a list");

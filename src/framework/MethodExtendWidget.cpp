@@ -245,11 +245,12 @@ engine::Vector2 TransformToCanvasLocalPosition(engine::Transform& transform, eng
 }
 
 bool IsMultipleLine(engine::ui::Text& text) {
-    std::string kept = std::move(text.text);
-    // One space is one line: the layout gives an empty text no line at all.
-    text.text.assign(1, ' ');
+    // One space is one line: the layout gives an empty text no line at all. Swapping (rather than
+    // assigning) keeps g++ 12's restrict checker quiet in the sanitizer build.
+    std::string kept(" ");
+    kept.swap(text.text);
     const float oneLine = text.preferredHeight();
-    text.text = std::move(kept);
+    kept.swap(text.text);
     return text.preferredHeight() > oneLine;
 }
 

@@ -1,5 +1,6 @@
 #include "net/StartUpServices.h"
 
+#include "data/GameConfigs.h"
 #include "data/GameSettingData.h"
 #include "data/GlobalData.h"
 #include "data/UserData.h"
@@ -27,8 +28,9 @@ void InstallStartUpServices() {
         engine::FromJson(info, devInfo, "GlobalData.devInfo");
         GlobalData::Get().devInfo = devInfo;
     };
-    // The shared configuration tables and the server's version flow join when their loaders and
-    // the server client exist; until then start-up goes on without them.
+    services.loadNormalConfig = [] { GameConfigs::InitNormalConfig(); };
+    // The server's version flow joins with the server client; until then start-up takes the
+    // fixed-address road and skips the version request.
     Util::SetTextSource([](std::string_view key) { return GlobalData::AnalysisWords(key); });
 
     // The quit dialog and the bottom of the back-key stack ask the SDK; the services live as long

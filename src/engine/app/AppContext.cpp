@@ -7,6 +7,7 @@
 #include "engine/physics/BulletPhysicsBackend.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Paths.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace engine {
 namespace {
@@ -55,6 +56,7 @@ AppContext::AppContext(AppOptions options)
     loop_->AddSystem(LoopPhase::FixedUpdate, anchor_, [] { Physics::Simulate(Time::fixedDeltaTime()); });
     // Unscaled: the assembly test's slow motion must not stretch the sounds.
     loop_->AddSystem(LoopPhase::Update, anchor_, [this] { audio_->Update(Time::unscaledDeltaTime()); });
+    loop_->AddSystem(LoopPhase::Update, anchor_, [] { ParticleSystem::UpdateAll(Time::deltaTime()); });
     tweens_ = std::make_unique<TweenManager>();
     TweenManager::SetCurrent(tweens_.get());
     tweens_->AttachTo(*loop_);
