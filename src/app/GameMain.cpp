@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include "app/RegisterAll.h"
+#include "app/SdlInput.h"
+#include "engine/input/Input.h"
 #include "engine/app/AppContext.h"
 #include "engine/core/Registry.h"
 #include "engine/log/Log.h"
@@ -32,6 +34,7 @@ struct Display {
     std::unique_ptr<engine::Window> window;
     std::unique_ptr<engine::GlRenderBackend> backend;
     std::unique_ptr<engine::RenderPipeline> pipeline;
+    std::unique_ptr<SdlInput> input;
 
     bool Open() {
         window = engine::Window::Create();
@@ -43,6 +46,8 @@ struct Display {
             return false;
         }
         pipeline = std::make_unique<engine::RenderPipeline>(*backend);
+        input = std::make_unique<SdlInput>(*window);
+        engine::Input::Install(input.get());
         engine::RenderPipeline::SetCurrent(pipeline.get());
         const auto size = window->drawableSize();
         engine::ui::Screen::SetSize(size.x, size.y);
@@ -57,6 +62,7 @@ struct Display {
         window->Swap();
     }
     ~Display() {
+        if (input) engine::Input::Install(nullptr);
         if (engine::RenderPipeline::Current() == pipeline.get()) engine::RenderPipeline::SetCurrent(nullptr);
     }
 };
@@ -82,6 +88,7 @@ int RunGame(int argc, char** argv, bool headless) {
     double elapsed = 0;
     {
         engine::AppContext context({.registry = &registry, .bulletPhysics = true, .deviceAudio = !headless});
+        context.SetBeginFrame([] { engine::Input::BeginFrame(); });
         InstallStartUpServices();
         RegisterStartUpScenes(context.scenes());
         if (!context.scenes().LoadScene(kLogoSceneName)) return EXIT_FAILURE;
@@ -90,7 +97,7 @@ int RunGame(int argc, char** argv, bool headless) {
         engine::Time::SetTargetFrameRate(60);
         engine::RealtimeClock clock;
         while (!engine::Application::quitRequested() && (seconds < 0 || elapsed < seconds)) {
-            if (display.window && !display.window->PumpEvents()) break;
+            if (display.input && !display.input->Pump()) break;
             const float dt = clock.Tick();
             elapsed += dt;
             context.Step(dt);
