@@ -1049,8 +1049,10 @@ void GlRenderBackend::DrawMesh(const MeshDraw& d) {
         glUniform1i(I.lit.hasBump, bump ? 1 : 0);
         glUniform1f(I.lit.bumpScale, FloatOr(m, ShaderProperty::kBumpScale, 1.f));
         glUniform1f(I.lit.roughness, FloatOr(m, ShaderProperty::kRoughness, 0.6f));
-        Color e = m.IsKeywordEnabled(ShaderProperty::kEmission) ? ColorOr(&m, ShaderProperty::kEmissionColor, Color::Black())
-                                                                : Color::Black();
+        // A material glows when it carries an emission colour (or has the emission keyword on).
+        Color e = m.IsKeywordEnabled(ShaderProperty::kEmission) || m.HasProperty(ShaderProperty::kEmissionColor)
+                      ? ColorOr(&m, ShaderProperty::kEmissionColor, Color::Black())
+                      : Color::Black();
         glUniform3f(I.lit.emission, e.r, e.g, e.b);
         glUniform1f(I.lit.cutoff, cutoff);
         glUniform1i(I.lit.premultiply, premultiply);

@@ -23,7 +23,7 @@ namespace engine {
 
 // What draws a material:
 //  Wood           lit (a directional light, up to four point lights and the ambient): base colour
-//                 map × "_Color", normal map, roughness map × "_Roughness", "_EmissionColor"
+//                 map × "_Color", normal map, roughness map × "_Roughness", "_Emission"
 //                 while "_EMISSION" is on; each map takes its own texture offset and scale.
 //  WoodOffset     as Wood, but every map follows the base map's offset, so sliding that one
 //                 offset slides the whole grain.
@@ -52,7 +52,8 @@ struct ShaderProperty {
     static constexpr std::string_view kBumpScale = "_BumpScale";        // float, 1 when unset
     static constexpr std::string_view kRoughnessMap = "_RoughnessMap";  // red channel
     static constexpr std::string_view kRoughness = "_Roughness";        // float 0..1, 0.6 when unset
-    static constexpr std::string_view kEmissionColor = "_EmissionColor";
+    // The game's materials glow through "_Emission" (selection blinks, emission tweens).
+    static constexpr std::string_view kEmissionColor = "_Emission";
     static constexpr std::string_view kCutoff = "_Cutoff";  // alpha test threshold, 0.5 when unset
     static constexpr std::string_view kSrcBlend = "_SrcBlend";  // BlendFactor, One when unset
     static constexpr std::string_view kDstBlend = "_DstBlend";  // BlendFactor, Zero when unset
