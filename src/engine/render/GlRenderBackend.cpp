@@ -582,16 +582,32 @@ struct GlRenderBackend::Impl {
         return g;
     }
 
+    // Fills a bound buffer, growing it only when the data no longer fits.
+    static void UploadBuffer(GLenum target, GLsizeiptr bytes, const void* data, GLsizeiptr& capacity, GLenum usage) {
+        if (bytes > capacity) {
+            glBufferData(target, bytes, data, usage);
+            capacity = bytes;
+        } else if (bytes > 0) {
+            glBufferSubData(target, 0, bytes, data);
+        }
+    }
+
+    // A new vertex array with its vertex and index buffers (nothing bound yet).
+    template <class G>
+    static void CreateVertexArray(G& g) {
+        glGenVertexArrays(1, &g.vao);
+        GLuint b[2];
+        glGenBuffers(2, b);
+        g.vbo = b[0];
+        g.ebo = b[1];
+    }
+
     GpuMesh* MeshOf(const Mesh& mesh) {
         auto [it, fresh] = meshes.try_emplace(mesh.InstanceId());
         GpuMesh& g = it->second;
         if (fresh) {
             g.life = mesh.lifeState();
-            glGenVertexArrays(1, &g.vao);
-            GLuint b[2];
-            glGenBuffers(2, b);
-            g.vbo = b[0];
-            g.ebo = b[1];
+            CreateVertexArray(g);
             BindVao(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
@@ -631,18 +647,8 @@ struct GlRenderBackend::Impl {
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
             auto vb = static_cast<GLsizeiptr>(meshVerts.size() * sizeof(MeshVertex));
             auto ib = static_cast<GLsizeiptr>(meshIndices.size() * sizeof(std::uint32_t));
-            if (vb > g.vboBytes) {
-                glBufferData(GL_ARRAY_BUFFER, vb, meshVerts.data(), GL_STATIC_DRAW);
-                g.vboBytes = vb;
-            } else if (vb > 0) {
-                glBufferSubData(GL_ARRAY_BUFFER, 0, vb, meshVerts.data());
-            }
-            if (ib > g.eboBytes) {
-                glBufferData(GL_ELEMENT_ARRAY_BUFFER, ib, meshIndices.data(), GL_STATIC_DRAW);
-                g.eboBytes = ib;
-            } else if (ib > 0) {
-                glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ib, meshIndices.data());
-            }
+            UploadBuffer(GL_ARRAY_BUFFER, vb, meshVerts.data(), g.vboBytes, GL_STATIC_DRAW);
+            UploadBuffer(GL_ELEMENT_ARRAY_BUFFER, ib, meshIndices.data(), g.eboBytes, GL_STATIC_DRAW);
             g.version = mesh.version();
             ++stats.meshUploads;
         }
@@ -654,11 +660,7 @@ struct GlRenderBackend::Impl {
         GpuLine& g = it->second;
         g.lastFrame = frame;
         if (fresh) {
-            glGenVertexArrays(1, &g.vao);
-            GLuint b[2];
-            glGenBuffers(2, b);
-            g.vbo = b[0];
-            g.ebo = b[1];
+            CreateVertexArray(g);
             BindVao(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
@@ -686,18 +688,8 @@ struct GlRenderBackend::Impl {
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
             auto vb = static_cast<GLsizeiptr>(lineVerts.size() * sizeof(LineVertex));
             auto ib = static_cast<GLsizeiptr>(lineIndices.size() * sizeof(std::uint32_t));
-            if (vb > g.vboBytes) {
-                glBufferData(GL_ARRAY_BUFFER, vb, lineVerts.data(), GL_DYNAMIC_DRAW);
-                g.vboBytes = vb;
-            } else if (vb > 0) {
-                glBufferSubData(GL_ARRAY_BUFFER, 0, vb, lineVerts.data());
-            }
-            if (ib > g.eboBytes) {
-                glBufferData(GL_ELEMENT_ARRAY_BUFFER, ib, lineIndices.data(), GL_DYNAMIC_DRAW);
-                g.eboBytes = ib;
-            } else if (ib > 0) {
-                glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ib, lineIndices.data());
-            }
+            UploadBuffer(GL_ARRAY_BUFFER, vb, lineVerts.data(), g.vboBytes, GL_DYNAMIC_DRAW);
+            UploadBuffer(GL_ELEMENT_ARRAY_BUFFER, ib, lineIndices.data(), g.eboBytes, GL_DYNAMIC_DRAW);
             g.indexCount = static_cast<GLsizei>(lineIndices.size());
             g.version = d.version;
         }
