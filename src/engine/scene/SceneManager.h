@@ -22,6 +22,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/json/Json.h"
 #include "engine/loop/AsyncOperation.h"
 
@@ -58,55 +59,9 @@ private:
     Scene scene_;
 };
 
-// Listeners tied to owners: one whose owner has died is dropped without being called. Delivery
-// goes to the listeners present when it began; one removed meanwhile is not called.
+// The scene events: listeners tied to owners (see OwnedEvent).
 template <class... Args>
-class SceneEvent {
-public:
-    using ListenerId = std::uint64_t;
-
-    ListenerId Add(OwnerToken owner, std::function<void(Args...)> fn) {
-        auto l = std::make_shared<Listener>();
-        l->id = nextId_++;
-        l->owner = std::move(owner);
-        l->fn = std::move(fn);
-        listeners_.push_back(l);
-        return l->id;
-    }
-    bool Remove(ListenerId id) {
-        for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
-            if ((*it)->id != id) continue;
-            (*it)->removed = true;
-            listeners_.erase(it);
-            return true;
-        }
-        return false;
-    }
-    // Live listeners (dead owners not counted).
-    std::size_t size() const {
-        std::size_t n = 0;
-        for (auto& l : listeners_)
-            if (l->owner.alive()) ++n;
-        return n;
-    }
-
-private:
-    friend class SceneManager;
-    struct Listener {
-        ListenerId id = 0;
-        OwnerToken owner;
-        std::function<void(Args...)> fn;
-        bool removed = false;
-    };
-    void Invoke(const Args&... args) {
-        std::erase_if(listeners_, [](const auto& l) { return !l->owner.alive(); });
-        const auto snapshot = listeners_;
-        for (const auto& l : snapshot)
-            if (!l->removed && l->owner.alive()) l->fn(args...);
-    }
-    std::vector<std::shared_ptr<Listener>> listeners_;
-    ListenerId nextId_ = 1;
-};
+using SceneEvent = OwnedEvent<Args...>;
 
 class SceneManager {
 public:
