@@ -101,11 +101,9 @@ public:
         // whole first: a value of the wrong kind changes nothing and gives false (logged). The
         // answer is logged with its tokens, identity values and device ids masked.
         static bool SetLoginData(const engine::Json& answer, const engine::Json& deviceInfo = {});
-        // The publisher's 9-character constant that closes the sign: a setting (the environment's
-        // JOINERY_SDK_SIGN_KEY when it has 9 characters, else the build's default), never logged.
+        // The publisher's 9-character constant that closes the sign: the build configuration's
+        // setting (BundleVersion::sdkSignKey), never logged.
         static std::string SignKey();
-        static constexpr const char* kSignKeyEnv = "JOINERY_SDK_SIGN_KEY";
-        static constexpr std::size_t kSignKeyLength = 9;
     };
 
     // Applies a login reply to the player record: the login state becomes success, the session

@@ -1,7 +1,5 @@
 // How a login reply of the game server and the publisher SDK's sign-in answer reach the player
 // record.
-#include <cstdlib>
-
 #include <fmt/format.h>
 
 #include "data/DataMgr.h"
@@ -14,6 +12,7 @@
 #include "engine/log/Log.h"
 #include "engine/log/Redactor.h"
 #include "engine/text/NumberText.h"
+#include "framework/BundleVersion.h"
 #include "framework/GlobalMgr.h"
 #include "framework/UtilCipher.h"
 
@@ -21,8 +20,6 @@ namespace game {
 namespace {
 
 using engine::Json;
-
-constexpr std::string_view kDefaultSignKey = "jnt7cv2qk";
 
 std::vector<std::string> SplitNonEmpty(std::string_view text, char separator) {
     std::vector<std::string> pieces;
@@ -49,16 +46,6 @@ std::string LowerHex(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
     return text;
-}
-
-// The texts the sign-in answer may carry, with the device ids the SDK adds beside them.
-const engine::Redactor& AnswerRedactor() {
-    static const engine::Redactor redactor = [] {
-        auto keys = engine::Redactor::DefaultKeys();
-        keys.push_back("caid");
-        return engine::Redactor(std::move(keys));
-    }();
-    return redactor;
 }
 
 // The SDK's sign-in answer, read whole.
@@ -112,14 +99,7 @@ std::optional<SignInAnswer> ReadAnswer(const Json& answer, const Json& deviceInf
 
 }  // namespace
 
-std::string UserData::Corvane::SignKey() {
-    if (const char* key = std::getenv(kSignKeyEnv)) {
-        if (std::string_view(key).size() == kSignKeyLength) return key;
-        engine::LogWarning(fmt::format("[UserData.Corvane.SignKey] {} does not have {} characters; the default is used",
-                                       kSignKeyEnv, kSignKeyLength));
-    }
-    return std::string(kDefaultSignKey);
-}
+std::string UserData::Corvane::SignKey() { return BundleVersion::Instance().sdkSignKey; }
 
 bool UserData::Corvane::SetLoginData(const Json& answer, const Json& deviceInfo) {
     UserData& user = UserData::Get();
@@ -129,7 +109,7 @@ bool UserData::Corvane::SetLoginData(const Json& answer, const Json& deviceInfo)
     }
     auto read = ReadAnswer(answer, deviceInfo);
     if (!read) return false;
-    engine::Log("[UserData.Corvane.LoginData] sign-in answer: " + engine::WriteJson(AnswerRedactor().Redact(answer)));
+    engine::Log("[UserData.Corvane.LoginData] sign-in answer: " + engine::WriteJson(engine::Redactor().Redact(answer)));
 
     Corvane& corvane = Get();
     user._loginData = answer;

@@ -12,12 +12,20 @@ namespace {
 
 constexpr std::string_view kServerTypeNames[] = {"corvane", "overseas", "local", "quillmarCorvane"};
 
-// Only the length is ever reported: the key itself stays out of the log.
-bool AcceptRequestKey(std::string_view key, std::string_view source) {
-    if (key.size() == BundleVersion::kRequestKeyLength) return true;
-    engine::LogWarning(fmt::format("[BundleVersion] the request key from {} has {} bytes, not {}; it is not used",
-                                   source, key.size(), BundleVersion::kRequestKeyLength));
+// Only the length is ever reported: a key itself stays out of the log.
+bool AcceptKey(std::string_view what, std::string_view key, std::size_t length, std::string_view source) {
+    if (key.size() == length) return true;
+    engine::LogWarning(
+        fmt::format("[BundleVersion] the {} from {} has {} bytes, not {}; it is not used", what, source, key.size(), length));
     return false;
+}
+
+bool AcceptRequestKey(std::string_view key, std::string_view source) {
+    return AcceptKey("request key", key, BundleVersion::kRequestKeyLength, source);
+}
+
+bool AcceptSdkSignKey(std::string_view key, std::string_view source) {
+    return AcceptKey("SDK sign key", key, BundleVersion::kSdkSignKeyLength, source);
 }
 
 }  // namespace
@@ -81,6 +89,12 @@ BundleVersion BundleVersion::FromJson(const engine::Json& json, std::string_view
         else if (std::string key = it->get<std::string>(); AcceptRequestKey(key, context))
             record.requestKey = std::move(key);
     }
+    if (auto it = json.find("sdkSignKey"); it != json.end()) {
+        if (!it->is_string())
+            engine::LogWarning(fmt::format("[{}] field 'sdkSignKey' is not a string; default kept", context));
+        else if (std::string key = it->get<std::string>(); AcceptSdkSignKey(key, context))
+            record.sdkSignKey = std::move(key);
+    }
     return record;
 }
 
@@ -98,6 +112,8 @@ BundleVersion BundleVersion::Load() {
     }
     if (const char* key = std::getenv(kRequestKeyEnv); key && *key)
         if (AcceptRequestKey(key, kRequestKeyEnv)) record.requestKey = key;
+    if (const char* key = std::getenv(kSdkSignKeyEnv); key && *key)
+        if (AcceptSdkSignKey(key, kSdkSignKeyEnv)) record.sdkSignKey = key;
     return record;
 }
 

@@ -8,6 +8,8 @@
 // The request key (AES key and IV of the game-server requests before the login reply gives a
 // session key) is a setting like the rest: the build file's "requestKey", overridden by the
 // environment's JOINERY_REQUEST_KEY. It is never written to the log nor into the record's JSON.
+// The publisher's sign constant (closing the sign of the SDK login record) is kept the same way:
+// the build file's "sdkSignKey", overridden by JOINERY_SDK_SIGN_KEY.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +30,9 @@ public:
     static constexpr const char* kRequestKeyEnv = "JOINERY_REQUEST_KEY";
     static constexpr std::size_t kRequestKeyLength = 16;  // AES-128: key and IV alike
     static constexpr std::string_view kDefaultRequestKey = "rw3p.kyz-8640297";
+    static constexpr const char* kSdkSignKeyEnv = "JOINERY_SDK_SIGN_KEY";
+    static constexpr std::size_t kSdkSignKeyLength = 9;
+    static constexpr std::string_view kDefaultSdkSignKey = "jnt7cv2qk";
 
     std::string bundleVersion;
     int buildNumber = 0;
@@ -54,6 +59,8 @@ public:
     bool isDebug = false;
     // The fixed request key; see above. Never log it.
     std::string requestKey = std::string(kDefaultRequestKey);
+    // The publisher's sign constant; see above. Never log it.
+    std::string sdkSignKey = std::string(kDefaultSdkSignKey);
 
     // The run's record, read on first use and kept by the app context (a fresh context reads it
     // again; a context may also be given one with EmplaceService<BundleVersion>). Without a
@@ -67,11 +74,11 @@ public:
     // The defaults overlaid with a build file's object; a key of the wrong kind keeps its
     // default (with a warning). The request key must have 16 characters to be taken.
     static BundleVersion FromJson(const engine::Json& json, std::string_view context);
-    // The build file (when there is one, else the defaults), then the environment's request key.
+    // The build file (when there is one, else the defaults), then the environment's keys.
     static BundleVersion Load();
     static std::string ConfigPath();
 
-    // The JSON form of the record, the request key left out.
+    // The JSON form of the record, the two keys left out.
     static void Map(engine::RecordMap<BundleVersion>& m);
 };
 

@@ -6,8 +6,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "engine/log/Redactor.h"
 #include "engine/mvc/Facade.h"
 #include "net/CorvaneSdk.h"
+#include "net/ThirdPartySDK.h"
 
 namespace game {
 
@@ -24,6 +26,11 @@ engine::Ref<engine::GameObject> FindReceiverObject(engine::World& world) {
         for (auto& root : world.RootObjects(scene))
             if (root && root->name() == CorvaneSdkCallBack::RECEIVER_NAME) return root;
     return {};
+}
+
+// Answers carry tokens, identity numbers and device ids; the log gets them masked.
+void LogMessage(std::string_view message, const std::string& text) {
+    engine::Log(fmt::format("[CorvaneSdkCallBack] {}: {}", message, engine::Redactor().RedactText(text)));
 }
 
 // The slot an answer goes to, or null while no wrapper exists.
@@ -84,28 +91,28 @@ bool CorvaneSdkCallBack::Receive(std::string_view message, const std::string& te
 }
 
 void CorvaneSdkCallBack::InitCallBack(const std::string& text) {
-    engine::Log("[CorvaneSdkCallBack] InitCallBack: " + text);
-    isInit = true;
+    LogMessage("InitCallBack", text);
+    ThirdPartySDK::Get().isInit = true;
 }
 
 void CorvaneSdkCallBack::StartCallBack(const std::string& text) {
-    engine::Log("[CorvaneSdkCallBack] StartCallBack: " + text);
+    LogMessage("StartCallBack", text);
     if (auto* sdk = Sdk()) sdk->startEvent.Invoke(text);
 }
 
 void CorvaneSdkCallBack::LoginCallBack(const std::string& text) {
-    engine::Log("[CorvaneSdkCallBack] LoginCallBack: " + text);
+    LogMessage("LoginCallBack", text);
     Deliver(&CorvaneEvent::loginEvent, "LoginEvent", text);
 }
 
 void CorvaneSdkCallBack::LogoutCallBack(const std::string& text) {
-    engine::Log("[CorvaneSdkCallBack] LogoutCallBack: " + text);
+    LogMessage("LogoutCallBack", text);
     Notify(CorvaneSdk::kLogoutNotification);
     Deliver(&CorvaneEvent::logoutEvent, "LogoutEvent", text);
 }
 
 void CorvaneSdkCallBack::QuitCallBack(const std::string& text) {
-    engine::Log("[CorvaneSdkCallBack] QuitCallBack: " + text);
+    LogMessage("QuitCallBack", text);
     Notify(CorvaneSdk::kQuitNotification, engine::Value(text));
     // The answer is handled by the notification's receivers; the stored callback only marks that
     // someone asked.
@@ -114,17 +121,17 @@ void CorvaneSdkCallBack::QuitCallBack(const std::string& text) {
 }
 
 void CorvaneSdkCallBack::BindIdCallBack(const std::string& text) {
-    engine::Log("[CorvaneSdkCallBack] BindIdCallBack: " + text);
+    LogMessage("BindIdCallBack", text);
     Deliver(&CorvaneEvent::bindIdcardEvent, "BindIdcardEvent", text);
 }
 
 void CorvaneSdkCallBack::DisMisGMContractCallBack(const std::string& text) {
-    engine::Log("[CorvaneSdkCallBack] DisMisGMContractCallBack: " + text);
+    LogMessage("DisMisGMContractCallBack", text);
     Deliver(&CorvaneEvent::dismissGMContractEvent, "DismissGMContractEvent", text);
 }
 
 void CorvaneSdkCallBack::DidLocateUserCallBack(const std::string& text) {
-    engine::Log("[CorvaneSdkCallBack] DidLocateUserCallBack: " + text);
+    LogMessage("DidLocateUserCallBack", text);
     Deliver(&CorvaneEvent::locateEvent, "LocateEvent", text);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The receiver of the publisher SDK's answers: a component on the persistent object
-// "CorvaneSdk". The SDK invokes its messages by name with one text; each is logged and handed to
-// the stored callback of its kind (or, for log-out and quit, also sent as a notification).
+// "CorvaneSdk". The SDK invokes its messages by name with one text; each is logged (secrets
+// masked) and handed to the stored callback of its kind (or, for log-out and quit, also sent as a
+// notification). "InitCallBack" marks the account facade ready (ThirdPartySDK::IsInit).
 #include <string>
 #include <string_view>
 
@@ -13,10 +14,6 @@ class CorvaneSdkCallBack : public engine::Component {
 public:
     static constexpr std::string_view kTypeName = "CorvaneSdkCallBack";
     static constexpr std::string_view RECEIVER_NAME = "CorvaneSdk";
-
-    // Set by "InitCallBack": the SDK is ready for sign-in. The account facade's readiness flag
-    // reads it.
-    bool isInit = false;
 
     // Finds or makes the object "CorvaneSdk" with its receiver, surviving scene changes; empty
     // when no app context runs.

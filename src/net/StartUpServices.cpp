@@ -10,6 +10,7 @@
 #include "framework/UtilPopup.h"
 #include "net/CorvaneSdk.h"
 #include "net/CorvaneSdkCallBack.h"
+#include "net/ThirdPartySDK.h"
 
 namespace game {
 
@@ -19,10 +20,7 @@ void InstallStartUpServices() {
     services.isChineseLanguage = [] { return GameSettingData::IsChineseLanguage(); };
     services.musicFlag = [] { return GameSettingData::MusicFlag(); };
     services.soundFlag = [] { return GameSettingData::SoundFlag(); };
-    // The account facade's initialisation is the SDK's own.
-    services.initSdk = [] {
-        if (auto* sdk = CorvaneSdk::Instance()) sdk->Init();
-    };
+    services.initSdk = [] { ThirdPartySDK::Init(); };
     services.storeDeviceInfo = [](const engine::Json& info) {
         DevInfo devInfo;
         engine::FromJson(info, devInfo, "GlobalData.devInfo");

@@ -168,6 +168,34 @@ TEST_F(BundleVersionFileTest, LoadsTheBuildFileThenTheEnvironmentsKey) {
     }
 }
 
+// The publisher's sign constant follows the request key's rules: build file, then environment,
+// a wrong length refused without showing the value, never in the record's JSON.
+TEST_F(BundleVersionFileTest, TheSdkSignKeyIsASettingThatStaysOutOfLogAndJson) {
+    ScopedEnv requestKey(BundleVersion::kRequestKeyEnv, std::nullopt);
+    ScopedEnv file(BundleVersion::kConfigFileEnv, WriteBuildFile(R"({"sdkSignKey": "k9file123"})"));
+    {
+        ScopedEnv key(BundleVersion::kSdkSignKeyEnv, std::nullopt);
+        EXPECT_EQ(BundleVersion::Load().sdkSignKey, "k9file123");
+    }
+    {
+        ScopedEnv key(BundleVersion::kSdkSignKeyEnv, "k9envir45");
+        EXPECT_EQ(BundleVersion::Load().sdkSignKey, "k9envir45");
+    }
+    {
+        ScopedEnv key(BundleVersion::kSdkSignKeyEnv, "secret-too-long");
+        testing_support::TakeLines();
+        EXPECT_EQ(BundleVersion::Load().sdkSignKey, "k9file123");
+        std::vector<std::string> lines = testing_support::TakeLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("SDK sign key from JOINERY_SDK_SIGN_KEY has 15 bytes"), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].find("secret-too-long"), std::string::npos);
+    }
+    EXPECT_EQ(BundleVersion().sdkSignKey, BundleVersion::kDefaultSdkSignKey);
+    BundleVersion keyed;
+    keyed.sdkSignKey = "k9json678";
+    EXPECT_EQ(engine::ToJsonText(keyed).find("k9json678"), std::string::npos);
+}
+
 TEST_F(BundleVersionFileTest, AMissingOrDamagedFileGivesTheDefaults) {
     ScopedEnv key(BundleVersion::kRequestKeyEnv, std::nullopt);
     {

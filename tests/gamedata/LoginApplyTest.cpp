@@ -16,6 +16,7 @@
 #include "engine/json/JsonText.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Paths.h"
+#include "framework/BundleVersion.h"
 #include "framework/GlobalMgr.h"
 #include "framework/UtilCipher.h"
 #include "gamedata/TablesFixture.h"
@@ -339,7 +340,7 @@ TEST_F(SdkSignInTest, AnswerDerivesTheIdsTheDeviceAndTheSign) {
     std::string sign = game::Util::GetMD5HashFromString(std::string("joinery") + "u-771" + "ch9u-771" + "ch9" + signKey);
     for (char& ch : sign) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     EXPECT_EQ(corvane.sign, sign);
-    EXPECT_EQ(signKey.size(), UserData::Corvane::kSignKeyLength);
+    EXPECT_EQ(signKey.size(), game::BundleVersion::kSdkSignKeyLength);
 
     // The answer is logged with its secrets masked.
     std::string logged;

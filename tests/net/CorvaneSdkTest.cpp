@@ -10,7 +10,7 @@
 #include "engine/mvc/Facade.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/SceneManager.h"
-#include "framework/GameStartFixture.h"
+#include "net/SdkFixture.h"
 #include "framework/LogoMgr.h"
 #include "framework/StartUpTypes.h"
 #include "framework/UIDialogPage.h"
@@ -20,48 +20,13 @@
 #include "net/CorvaneSdkCallBack.h"
 #include "net/NetTypes.h"
 #include "net/StartUpServices.h"
+#include "net/ThirdPartySDK.h"
 #include "support/LogCapture.h"
 
 namespace startup_flow {
 namespace {
 
-using game::CorvaneSdk;
-using game::CorvaneSdkCallBack;
-using game::PropEnum;
-using game::SdkCallback;
-
-// Hears the SDK's two notifications.
-class SdkListener : public engine::mvc::Mediator {
-public:
-    explicit SdkListener(std::vector<std::string>& heard) : Mediator("TestSdkListener", {}), heard_(heard) {}
-    std::vector<std::string> ListNotificationInterests() const override {
-        return {std::string(CorvaneSdk::kLogoutNotification), std::string(CorvaneSdk::kQuitNotification)};
-    }
-    void HandleNotification(const engine::mvc::Notification& n) override {
-        heard_.push_back(n.name + (n.body.IsNull() ? std::string() : " " + n.body.AsString()));
-    }
-
-private:
-    std::vector<std::string>& heard_;
-};
-
-class CorvaneSdkTest : public GameStartFixture {
-protected:
-    CorvaneSdkTest() {
-        if (!registry.Has("CorvaneSdkCallBack")) game::RegisterNetTypes(registry);
-        context->world().SetActiveScene(context->world().CreateScene("Level"));
-        context->facade().RegisterMediator(std::make_shared<SdkListener>(heard));
-        sdk = CorvaneSdk::Instance();
-    }
-    engine::Ref<CorvaneSdkCallBack> Receiver() const {
-        for (auto& root : context->world().RootObjects(context->world().persistentScene()))
-            if (root->name() == CorvaneSdkCallBack::RECEIVER_NAME) return root->GetComponent<CorvaneSdkCallBack>();
-        return {};
-    }
-
-    std::vector<std::string> heard;
-    CorvaneSdk* sdk = nullptr;
-};
+using CorvaneSdkTest = SdkFixture;
 
 TEST_F(CorvaneSdkTest, OneWrapperAndOneReceiverThatSurvivesSceneChanges) {
     ASSERT_NE(sdk, nullptr);
@@ -69,15 +34,15 @@ TEST_F(CorvaneSdkTest, OneWrapperAndOneReceiverThatSurvivesSceneChanges) {
     auto receiver = Receiver();
     ASSERT_TRUE(receiver);
     EXPECT_EQ(CorvaneSdkCallBack::Init(), receiver) << "found again, not made twice";
-    EXPECT_FALSE(receiver->isInit);
+    EXPECT_FALSE(game::ThirdPartySDK::IsInit());
 }
 
 TEST_F(CorvaneSdkTest, InitIsAnsweredAfterAShortDelay) {
     sdk->Init();
     Step();
-    EXPECT_FALSE(Receiver()->isInit);
+    EXPECT_FALSE(game::ThirdPartySDK::IsInit());
     RunFor(0.5);
-    EXPECT_TRUE(Receiver()->isInit);
+    EXPECT_TRUE(game::ThirdPartySDK::IsInit());
     EXPECT_EQ(LineCount("[CorvaneSdkCallBack] InitCallBack: "), 1);
 }
 
@@ -150,10 +115,7 @@ TEST_F(StartUpServicesTest, StartUpWithTheRealServicesFillsTheSessionRecordAndSt
     EXPECT_NE(LineIndex(" in English"), -1) << "the banner names the interface language";
     auto* sdk = CorvaneSdk::Instance();
     ASSERT_NE(sdk, nullptr);
-    bool init = false;
-    for (auto& root : context->world().RootObjects(context->world().persistentScene()))
-        if (auto receiver = root->GetComponent<CorvaneSdkCallBack>()) init = receiver->isInit;
-    EXPECT_TRUE(init) << "the SDK answered its initialisation during the logo";
+    EXPECT_TRUE(game::ThirdPartySDK::IsInit()) << "the SDK answered its initialisation during the logo";
 
     // The bottom of the back-key stack: the SDK's "exitGame" is "1", so the game's own dialog.
     game::UIDialogPage::OnNativeEscape();

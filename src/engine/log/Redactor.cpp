@@ -15,7 +15,7 @@ std::string Lower(std::string_view s) {
 const std::vector<std::string>& Redactor::DefaultKeys() {
     static const std::vector<std::string> keys = {
         "token", "key", "idcard", "password", "deviceid", "device_id", "deviceuniqueidentifier",
-        "imei", "oaid", "androidid", "mac", "macaddress", "ip", "ipaddress",
+        "imei", "oaid", "caid", "androidid", "mac", "macaddress", "ip", "ipaddress",
     };
     return keys;
 }

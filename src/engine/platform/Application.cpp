@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+#include <SDL.h>
+#include <fmt/format.h>
+
 #include "engine/log/Log.h"
 
 #ifndef JOINERY_VERSION
@@ -152,5 +155,11 @@ void Application::ClearQuitHandler() {
 }
 
 void Application::ClearQuitRequest() { State().quitRequested = false; }
+
+bool Application::OpenUrl(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    LogWarning(fmt::format("[Application.OpenUrl] the desktop cannot show it: {}", SDL_GetError()));
+    return false;
+}
 
 }  // namespace engine

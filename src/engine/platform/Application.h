@@ -3,6 +3,7 @@
 // version, and the request to quit.
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Object.h"
@@ -47,6 +48,10 @@ public:
     static void ClearQuitHandler();
     // Forgets an earlier request, for a program (or test) that starts over in one process.
     static void ClearQuitRequest();
+
+    // Shows a web address or a local file ("file://" + absolute path) in the desktop's own
+    // viewer. False (logged) when the desktop has none.
+    static bool OpenUrl(const std::string& url);
 };
 
 }  // namespace engine
