@@ -16,11 +16,11 @@ function(joinery_module name)
   endif()
 endfunction()
 
-# joinery_test(<name> LABEL <label> [DIRS <folders>...] [DEPS <targets>...])
+# joinery_test(<name> LABEL <labels>... [DIRS <folders>...] [DEPS <targets>...])
 # One GoogleTest executable from every .cpp in the given folders (relative to tests/),
 # with a shared test main (MAIN, default test_main: the failing log sink and the filled registry).
 function(joinery_test name)
-  cmake_parse_arguments(T "" "LABEL;MAIN" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "MAIN" "LABEL;DIRS;DEPS" ${ARGN})
   if(NOT T_MAIN)
     set(T_MAIN test_main)
   endif()

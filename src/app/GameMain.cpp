@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "app/DemoScene.h"
 #include "app/RegisterAll.h"
 #include "app/SdlInput.h"
 #include "engine/input/Input.h"
@@ -20,6 +21,7 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/text/NumberText.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/UiRenderer.h"
 #include "framework/StartUpTypes.h"
 #include "net/StartUpServices.h"
 
@@ -46,6 +48,7 @@ struct Display {
             return false;
         }
         pipeline = std::make_unique<engine::RenderPipeline>(*backend);
+        engine::ui::InstallUiPass(*pipeline);
         input = std::make_unique<SdlInput>(*window);
         engine::Input::Install(input.get());
         engine::RenderPipeline::SetCurrent(pipeline.get());
@@ -71,9 +74,13 @@ struct Display {
 
 int RunGame(int argc, char** argv, bool headless) {
     double seconds = headless ? kHeadlessSeconds : -1.0;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string_view(argv[i]) == "--seconds")
+    bool demo = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg == "--demo") demo = true;
+        if (arg == "--seconds" && i + 1 < argc)
             if (auto v = engine::ParseDouble(argv[i + 1])) seconds = *v;
+    }
 
     engine::Registry registry;
     RegisterAll(registry);
@@ -89,9 +96,14 @@ int RunGame(int argc, char** argv, bool headless) {
     {
         engine::AppContext context({.registry = &registry, .bulletPhysics = true, .deviceAudio = !headless});
         context.SetBeginFrame([] { engine::Input::BeginFrame(); });
-        InstallStartUpServices();
-        RegisterStartUpScenes(context.scenes());
-        if (!context.scenes().LoadScene(kLogoSceneName)) return EXIT_FAILURE;
+        if (demo) {
+            RegisterDemoScene(context);
+            if (!context.scenes().LoadScene(kDemoSceneName)) return EXIT_FAILURE;
+        } else {
+            InstallStartUpServices();
+            RegisterStartUpScenes(context.scenes());
+            if (!context.scenes().LoadScene(kLogoSceneName)) return EXIT_FAILURE;
+        }
         // The menu scene sets the game's rate; until then the logo runs at the same pace rather
         // than as fast as the machine can spin.
         engine::Time::SetTargetFrameRate(60);

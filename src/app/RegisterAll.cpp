@@ -1,6 +1,7 @@
 #include "app/RegisterAll.h"
 
 #include "account/AccountTypes.h"
+#include "app/DemoScene.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/assets/AssetRef.h"
 #include "engine/assets/Template.h"
@@ -56,6 +57,7 @@ void RegisterAll(engine::Registry& registry) {
     RegisterNetTypes(registry);
     RegisterMenuTypes(registry);
     RegisterAccountTypes(registry);
+    RegisterDemoTypes(registry);
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 // The game's entry point: a window when the machine has a display (or --headless to run without
-// one for a few seconds, as the tests and CI do).
+// one for a few seconds, as the tests and CI do). --demo runs the rendering demo instead of the
+// game (RunGame reads it, with --seconds).
 #include <cstdlib>
 #include <string_view>
 

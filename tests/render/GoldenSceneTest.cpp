@@ -10,6 +10,7 @@
 #include "GoldenImage.h"
 #include "engine/core/GameObject.h"
 #include "engine/font/FontLibrary.h"
+#include "engine/font/GlyphAtlas.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ProjectedShadow.h"
@@ -88,44 +89,22 @@ std::vector<Vector3> CubeEdges() {
     return pts;
 }
 
-// Glyphs of `text` packed side by side into one coverage texture, drawn as one quad each.
+// The glyphs of `text` from a glyph atlas, drawn as one quad each.
 void DrawCaption(engine::RenderBackend& backend, const engine::RenderTexture& target, const std::string& text, int pixelSize,
                  engine::Vector2 pen, const Color& color) {
     auto font = engine::FontLibrary::Shared().Default();
     ASSERT_TRUE(font) << "the default CJK font is missing";
-    std::vector<engine::GlyphBitmap> glyphs;
-    for (std::size_t pos = 0; pos < text.size();) {
-        char32_t c = engine::DecodeUtf8(text, pos);
-        auto g = font->RenderGlyph(c, pixelSize);
-        ASSERT_TRUE(g);
-        glyphs.push_back(*g);
-    }
-    int w = 1, h = 1;
-    for (auto& g : glyphs) {
-        w += g.width + 1;
-        h = std::max(h, g.height + 2);
-    }
-    Texture2D atlas(w, h, engine::TextureFormat::Alpha8);
-    std::vector<engine::Rect> cells;
-    int x = 1;
-    for (auto& g : glyphs) {
-        // Bitmap rows come top first; the texture keeps the bottom row first.
-        for (int row = 0; row < g.height; ++row)
-            for (int col = 0; col < g.width; ++col)
-                atlas.SetPixel32(x + col, 1 + (g.height - 1 - row), {255, 255, 255, g.pixels[static_cast<std::size_t>(row * g.width + col)]});
-        cells.emplace_back(static_cast<float>(x), 1.f, static_cast<float>(g.width), static_cast<float>(g.height));
-        x += g.width + 1;
-    }
-    atlas.Apply();
+    engine::GlyphAtlas atlas(256);
+    std::vector<const engine::GlyphEntry*> glyphs;
+    for (std::size_t pos = 0; pos < text.size();) glyphs.push_back(&atlas.Get(*font, engine::DecodeUtf8(text, pos), pixelSize));
+    atlas.ApplyChanges();
     backend.Begin2D(&target, target.width(), target.height());
-    auto handle = backend.Texture(atlas);
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        const auto& g = glyphs[i];
-        const auto& c = cells[i];
-        engine::Rect onScreen(pen.x + static_cast<float>(g.left), pen.y + static_cast<float>(g.top - g.height), c.width, c.height);
-        engine::Rect uv(c.x / static_cast<float>(w), c.y / static_cast<float>(h), c.width / static_cast<float>(w), c.height / static_cast<float>(h));
-        backend.DrawQuad(engine::UiQuad::FromRect(onScreen, color, handle, uv));
-        pen.x += static_cast<float>(g.advance) / 64.f;
+    const auto handle = backend.Texture(atlas.page(0));
+    for (const engine::GlyphEntry* g : glyphs) {
+        const engine::Rect onScreen(pen.x + static_cast<float>(g->offset.x), pen.y + static_cast<float>(g->offset.y - g->size.y),
+                                    static_cast<float>(g->size.x), static_cast<float>(g->size.y));
+        if (g->page) backend.DrawQuad(engine::UiQuad::FromRect(onScreen, color, handle, g->uv));
+        pen.x += g->advance;
     }
     backend.End2D();
 }
