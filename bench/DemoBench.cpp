@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "GlRig.h"
 #include "app/DemoScene.h"
 #include "app/RegisterAll.h"
 #include "engine/app/AppContext.h"
@@ -25,22 +26,8 @@
 
 namespace {
 
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
-
-struct DemoGlRig {
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::GlRenderBackend> backend;
-    static DemoGlRig& Shared() {
-        static DemoGlRig rig = [] {
-            DemoGlRig r;
-            r.window = engine::Window::CreateHidden(kWidth, kHeight);
-            if (r.window) r.backend = engine::GlRenderBackend::Create();
-            return r;
-        }();
-        return rig;
-    }
-};
+constexpr int kWidth = bench_support::GlRig::kWidth;
+constexpr int kHeight = bench_support::GlRig::kHeight;
 
 struct DemoRig {
     engine::Registry registry;
@@ -72,13 +59,9 @@ struct DemoRig {
 };
 
 void BM_DemoFrame(benchmark::State& state) {
-    DemoGlRig& rig = DemoGlRig::Shared();
-    if (!rig.backend) {
-        state.SkipWithError("no OpenGL 3.3 context (run under xvfb-run, or where SDL's offscreen driver has EGL)");
-        return;
-    }
-    // Another benchmark's window may have taken the current context since.
-    rig.window->MakeCurrent();
+    auto* gl = bench_support::GlRig::For(state);
+    if (!gl) return;
+    auto& rig = *gl;
     DemoRig demo(*rig.backend);
     demo.pipeline.RenderFrame(demo.context->world());  // uploads and glyph rasterising happen here, untimed
     rig.backend->Finish();

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "GlRig.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -22,20 +23,6 @@ namespace {
 
 constexpr int kSide = 9;
 constexpr float kCell = 1.f;
-
-struct GlRig {
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::GlRenderBackend> backend;
-    static GlRig& Shared() {
-        static GlRig rig = [] {
-            GlRig r;
-            r.window = engine::Window::CreateHidden(64, 64);
-            if (r.window) r.backend = engine::GlRenderBackend::Create();
-            return r;
-        }();
-        return rig;
-    }
-};
 
 std::shared_ptr<engine::Texture2D> Checker(int size, engine::Color32 a, engine::Color32 b) {
     auto t = std::make_shared<engine::Texture2D>(size, size);
@@ -110,11 +97,9 @@ struct BlockScene {
 };
 
 void RunBlock(benchmark::State& state, bool combined) {
-    GlRig& rig = GlRig::Shared();
-    if (!rig.backend) {
-        state.SkipWithError("no OpenGL 3.3 context (run under xvfb-run, or where SDL's offscreen driver has EGL)");
-        return;
-    }
+    auto* gl = bench_support::GlRig::For(state);
+    if (!gl) return;
+    auto& rig = *gl;
     BlockScene scene(*rig.backend, combined);
     scene.pipeline.RenderFrame(scene.world);  // uploads happen here, outside the timing
     rig.backend->Finish();
