@@ -1,7 +1,8 @@
 // A UI panel of 500 widgets: a scroll view whose content is a grid of 500 buttons (an image and
-// a button each, with a label image inside), sized by a content size fitter. Measured: a full
-// layout rebuild of the panel, one UI ray cast through it, and whole frames of the event system
-// while a finger presses, drags and releases over it.
+// a button each, with a label image inside, or a text label for drawing), sized by a content
+// size fitter. Measured: a full layout rebuild of the panel, one UI ray cast through it, whole
+// frames of the event system while a finger presses, drags and releases over it, and the UI
+// renderer's frame of the panel.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/loop/PlayerLoop.h"
+#include "engine/render/NullRenderBackend.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -22,7 +24,10 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/Raycast.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRenderer.h"
 
 namespace {
 
@@ -31,7 +36,8 @@ using engine::ui::RectTransform;
 constexpr int kWidgets = 500;
 
 struct UiRig {
-    UiRig() : previous(engine::World::Current()) {
+    // With textLabels each button's label is a Text naming the item instead of an image.
+    explicit UiRig(bool textLabels = false) : previous(engine::World::Current()) {
         engine::World::SetCurrent(&world);
         world.CreateScene("Bench");
         engine::Input::Install(&script);
@@ -65,7 +71,15 @@ struct UiRig {
             button->onClick.AddListener(*item, [this] { ++clicks; });
             auto label = engine::GameObject::Create("Label", &item->transform());
             engine::ui::EnsureRectTransform(*label).Stretch();
-            label->AddComponent<engine::ui::Image>()->raycastTarget = false;
+            if (textLabels) {
+                auto text = label->AddComponent<engine::ui::Text>();
+                text->text = "Item " + std::to_string(i);
+                text->fontSize = 24;
+                text->alignment = engine::TextAnchor::MiddleCenter;
+                text->raycastTarget = false;
+            } else {
+                label->AddComponent<engine::ui::Image>()->raycastTarget = false;
+            }
         }
         Frame();
     }
@@ -132,5 +146,29 @@ void BM_UiEventFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(rig.clicks);
 }
 BENCHMARK(BM_UiEventFrame);
+
+// The UI's share of a steady frame: the panel's tree walked and drawn into the null backend, 500
+// buttons and their text labels, the mask cutting away those scrolled out of view. The glyphs
+// were rendered by the first frame; later frames should only reuse them.
+void BM_UiDraw(benchmark::State& state) {
+    UiRig rig(true);
+    engine::NullRenderBackend null;
+    engine::ui::UiRenderer renderer;
+    const int w = engine::ui::Screen::width(), h = engine::ui::Screen::height();
+    auto draw = [&] {
+        null.BeginFrame(w, h);
+        null.Begin2D(nullptr, w, h);
+        renderer.Draw(rig.world, null, w, h);
+        null.End2D();
+    };
+    draw();
+    for (auto _ : state) {
+        draw();
+        benchmark::DoNotOptimize(null.quads().data());
+    }
+    state.SetItemsProcessed(state.iterations() * kWidgets);
+    state.counters["quads"] = static_cast<double>(renderer.lastQuadCount());
+}
+BENCHMARK(BM_UiDraw);
 
 }  // namespace

@@ -7,6 +7,23 @@
 
 namespace game {
 
+namespace {
+// One glyph's box once the text runs down, from three corners of its box laid out across: the
+// centre mirrored about y = −x, the width and height kept. The vertex stream and the renderer's
+// quads both go through here, so what is drawn is what the stream says.
+struct GlyphBox {
+    engine::Vector3 topLeft, topRight, bottomRight, bottomLeft;
+};
+
+GlyphBox Verticalised(const engine::Vector3& topLeft, const engine::Vector3& topRight, const engine::Vector3& bottomRight) {
+    const engine::Vector3 centre = (topLeft + bottomRight) * 0.5f;
+    const float w = std::fabs(topRight.x - topLeft.x) * 0.5f;
+    const float h = std::fabs(topRight.y - bottomRight.y) * 0.5f;
+    const float x = -centre.y, y = -centre.x, z = -centre.z;
+    return {{x - w, y + h, z}, {x + w, y + h, z}, {x + w, y - h, z}, {x - w, y - h, z}};
+}
+}  // namespace
+
 void VerticalText::Describe(engine::Properties<VerticalText>& p) {
     // Every row of the text widget's table reads and writes through the Text base.
     engine::Properties<engine::ui::Text> base;
@@ -49,16 +66,21 @@ std::vector<VerticalText::Vertex> VerticalText::BuildVertices() const {
 void VerticalText::ModifyMesh(std::vector<Vertex>& stream) {
     for (std::size_t i = 0; i + kVerticesPerGlyph <= stream.size(); i += kVerticesPerGlyph) {
         Vertex* v = &stream[i];
-        const engine::Vector3 centre = (v[0].position + v[2].position) * 0.5f;
-        const float w = std::fabs(v[1].position.x - v[0].position.x) * 0.5f;
-        const float h = std::fabs(v[1].position.y - v[2].position.y) * 0.5f;
-        const float x = -centre.y, y = -centre.x, z = -centre.z;
-        v[0].position = {x - w, y + h, z};
-        v[1].position = {x + w, y + h, z};
-        v[2].position = {x + w, y - h, z};
-        v[3].position = {x + w, y - h, z};
-        v[4].position = {x - w, y - h, z};
-        v[5].position = {x - w, y + h, z};
+        const GlyphBox b = Verticalised(v[0].position, v[1].position, v[2].position);
+        v[0].position = b.topLeft;
+        v[1].position = b.topRight;
+        v[2].position = b.bottomRight;
+        v[3].position = b.bottomRight;
+        v[4].position = b.bottomLeft;
+        v[5].position = b.topLeft;
+    }
+}
+
+void VerticalText::ModifyGlyphQuads(std::span<engine::ui::GlyphQuad> quads) const {
+    for (engine::ui::GlyphQuad& q : quads) {
+        auto& c = q.corners;  // bottom-left, bottom-right, top-right, top-left
+        const GlyphBox b = Verticalised({c[3], 0}, {c[2], 0}, {c[1], 0});
+        c = {engine::Vector2(b.bottomLeft), engine::Vector2(b.bottomRight), engine::Vector2(b.topRight), engine::Vector2(b.topLeft)};
     }
 }
 

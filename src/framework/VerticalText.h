@@ -5,7 +5,9 @@
 //
 // The quads are the label's vertex stream, six vertices (two triangles) per glyph in glyph order:
 // top-left, top-right, bottom-right, bottom-right, bottom-left, top-left, in the rectangle's
-// local coordinates.
+// local coordinates. The UI renderer's glyph quads are moved by the same rule before they are
+// drawn, so the label shows what its stream says (italic glyphs stand upright too).
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +35,8 @@ public:
     // Rewrites the positions (colours and texture coordinates stay): each glyph's centre
     // (x, y, z) goes to (−y, −x, −z). A trailing partial glyph is left as it is.
     static void ModifyMesh(std::vector<Vertex>& stream);
+    // The renderer's glyph quads moved as ModifyMesh moves the stream's glyphs.
+    void ModifyGlyphQuads(std::span<engine::ui::GlyphQuad> quads) const override;
 
     static void Describe(engine::Properties<VerticalText>& p);
 };

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ManagerFixture.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiRenderer.h"
 
 namespace {
 
@@ -66,6 +71,64 @@ TEST_F(VerticalLabelTest, ASingleLinePutsEachGlyphBelowTheOneBefore) {
         const float flatWidth = flat[g * 6 + 1].position.x - flat[g * 6].position.x;
         EXPECT_NEAR(stream[g * 6 + 1].position.x - stream[g * 6].position.x, flatWidth, 1e-3f) << "upright";
     }
+}
+
+// What the UI renderer draws for the label: the glyphs it rendered, each moved as the vertex
+// stream moves it. Compared with a plain Text of the same settings at the same place.
+TEST_F(VerticalLabelTest, TheRendererDrawsTheGlyphsWhereTheStreamPutsThem) {
+    using engine::Vector2;
+    auto canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::ui::Canvas>();
+    auto setUp = [&](engine::ui::Text& label) {
+        label.rectTransform().SetSizeDelta({400, 300});
+        label.fontSize = 30;
+        label.text = "木工\n榫卯";  // two lines of two
+    };
+    auto vertical = engine::GameObject::Create("Vertical", &canvas->transform())->AddComponent<VerticalText>();
+    auto flat = engine::GameObject::Create("Flat", &canvas->transform())->AddComponent<engine::ui::Text>();
+    setUp(*vertical);
+    setUp(*flat);
+
+    engine::NullRenderBackend null;
+    engine::ui::UiRenderer renderer;
+    const int w = engine::ui::Screen::width(), h = engine::ui::Screen::height();
+    null.BeginFrame(w, h);
+    null.Begin2D(nullptr, w, h);
+    renderer.Draw(world(), null, w, h);
+    null.End2D();
+    const auto& quads = null.quads();
+    ASSERT_EQ(quads.size(), 8u);  // the vertical label's four glyphs, then the flat one's
+
+    auto centre = [](const engine::UiQuad& q) { return (q.corners[0] + q.corners[2]) * 0.5f; };
+    auto size = [](const engine::UiQuad& q) { return q.corners[2] - q.corners[0]; };
+    const auto stream = vertical->BuildVertices();
+    ASSERT_EQ(stream.size(), 4u * VerticalText::kVerticesPerGlyph);
+    const engine::Matrix4x4 toWorld = vertical->transform().localToWorldMatrix();
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const engine::UiQuad& q = quads[i];
+        // Upright, the size the glyph has in the flat label.
+        EXPECT_NEAR(size(q).x, size(quads[i + 4]).x, 1e-3f);
+        EXPECT_NEAR(size(q).y, size(quads[i + 4]).y, 1e-3f);
+        EXPECT_NEAR(q.corners[3].x, q.corners[0].x, 1e-3f);
+        // Inside the glyph's box of the stream (the stream's boxes are whole cells, the drawn
+        // quads the glyphs' ink).
+        const Vector2 a(toWorld * engine::Vector4(stream[i * 6].position, 1.f));
+        const Vector2 b(toWorld * engine::Vector4(stream[i * 6 + 2].position, 1.f));
+        const Vector2 c = centre(q);
+        EXPECT_GE(c.x, std::min(a.x, b.x));
+        EXPECT_LE(c.x, std::max(a.x, b.x));
+        EXPECT_GE(c.y, std::min(a.y, b.y));
+        EXPECT_LE(c.y, std::max(a.y, b.y));
+    }
+    // Down a line, then the next line to the right, its first glyph at the top again.
+    const float column = 0.25f * 30;
+    EXPECT_LT(centre(quads[1]).y, centre(quads[0]).y - 20);
+    EXPECT_NEAR(centre(quads[1]).x, centre(quads[0]).x, column);
+    EXPECT_GT(centre(quads[2]).x, centre(quads[0]).x + 20);
+    EXPECT_NEAR(centre(quads[2]).y, centre(quads[0]).y, column);
+    EXPECT_LT(centre(quads[3]).y, centre(quads[2]).y - 20);
+    EXPECT_NEAR(centre(quads[3]).x, centre(quads[2]).x, column);
 }
 
 }  // namespace

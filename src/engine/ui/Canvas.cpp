@@ -10,9 +10,18 @@
 namespace engine::ui {
 
 namespace {
-std::vector<Ref<Canvas>>& Enabled() {
-    static std::vector<Ref<Canvas>> canvases;
-    return canvases;
+struct EnabledList {
+    std::vector<Ref<Canvas>> canvases;
+    int walks = 0;  // walks in progress (a visitor may start another)
+};
+
+EnabledList& Enabled() {
+    static EnabledList list;
+    return list;
+}
+
+void DropDead(std::vector<Ref<Canvas>>& canvases) {
+    std::erase_if(canvases, [](const Ref<Canvas>& c) { return !c; });
 }
 
 Canvas* EnabledCanvasOn(const GameObject& go) {
@@ -31,15 +40,26 @@ Canvas* CanvasOf(const GameObject& go) {
 void Canvas::Awake() { EnsureRectTransform(gameObject()); }
 
 void Canvas::OnEnable() {
-    Enabled().emplace_back(this);
+    Enabled().canvases.emplace_back(this);
     appliedScale_ = 0;
     if (isRootCanvas()) FitToScreen();
 }
 
 void Canvas::OnDisable() {
-    Ref<Canvas> self(this);
-    std::erase_if(Enabled(), [&](const Ref<Canvas>& c) { return !c || c == self; });
+    EnabledList& list = Enabled();
+    const Ref<Canvas> self(this);
+    for (Ref<Canvas>& c : list.canvases)
+        if (c == self) c.reset();
+    if (list.walks == 0) DropDead(list.canvases);
 }
+
+const std::vector<Ref<Canvas>>& Canvas::BeginWalk() {
+    EnabledList& list = Enabled();
+    if (list.walks++ == 0) DropDead(list.canvases);
+    return list.canvases;
+}
+
+void Canvas::EndWalk() { --Enabled().walks; }
 
 void Canvas::LateUpdate() {
     if (isRootCanvas()) CanvasUpdateRegistry::PerformUpdate();
@@ -99,13 +119,15 @@ void Canvas::FitToScreen() {
 }
 
 std::vector<Ref<Canvas>> Canvas::ActiveCanvases() {
-    std::erase_if(Enabled(), [](const Ref<Canvas>& c) { return !c; });
-    return Enabled();
+    std::vector<Ref<Canvas>> out;
+    ForEachActiveCanvas([&](Canvas& c) { out.emplace_back(&c); });
+    return out;
 }
 
 void Canvas::FitRootCanvases() {
-    for (auto& c : ActiveCanvases())
-        if (c && c->isActiveAndEnabled() && c->isRootCanvas()) c->FitToScreen();
+    ForEachActiveCanvas([](Canvas& c) {
+        if (c.isActiveAndEnabled() && c.isRootCanvas()) c.FitToScreen();
+    });
 }
 
 void Canvas::ForceUpdateCanvases() { CanvasUpdateRegistry::PerformUpdate(); }

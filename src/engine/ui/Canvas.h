@@ -8,6 +8,7 @@
 // Screen space camera: the canvas fills its camera's view. Cameras here have no projection of
 // their own for the UI yet, so such a canvas is laid out and hit-tested exactly like an overlay
 // one (a camera filling the screen, the case the game uses); the camera is kept for rendering.
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -50,8 +51,14 @@ public:
     Rect pixelRect() const;
     RectTransform& rectTransform() const;
 
-    // Every enabled canvas, in the order they were enabled.
+    // Every enabled canvas, in the order they were enabled: a copy, for a caller that keeps it.
     static std::vector<Ref<Canvas>> ActiveCanvases();
+    // Calls visit(Canvas&) for every enabled canvas, in the order they were enabled, without
+    // copying the list, so per-frame walks need not allocate. The visitor may enable, disable or
+    // destroy canvases (and walk them again): a canvas enabled during the walk is not visited,
+    // one disabled or destroyed before the walk reaches it is skipped.
+    template <class Visit>
+    static void ForEachActiveCanvas(Visit&& visit);
     // Fits every enabled root canvas to the current screen (a no-op for those already fitted).
     static void FitRootCanvases();
     // Brings every canvas up to date (layout included); the UI's own pass calls it.
@@ -66,9 +73,26 @@ protected:
     void LateUpdate() override;
 
 private:
+    // A walk reads the list by index. While any walk runs, a canvas disabled leaves an empty
+    // slot instead of closing the gap, so no walk skips or repeats an entry; the slots are
+    // dropped once no walk runs.
+    static const std::vector<Ref<Canvas>>& BeginWalk();
+    static void EndWalk();
+
     void FitToScreen();
     float appliedScale_ = 0;  // the scale factor the rectangle was last fitted with
 };
+
+template <class Visit>
+void Canvas::ForEachActiveCanvas(Visit&& visit) {
+    struct Walk {
+        const std::vector<Ref<Canvas>>& list = BeginWalk();
+        ~Walk() { EndWalk(); }
+    } walk;
+    // Entries appended during the walk lie past `n`; the list may reallocate, so index it anew.
+    for (std::size_t i = 0, n = walk.list.size(); i < n; ++i)
+        if (Canvas* c = walk.list[i].get()) visit(*c);
+}
 
 // The nearest enabled canvas at or above the object, or null.
 Canvas* CanvasOf(const GameObject& go);

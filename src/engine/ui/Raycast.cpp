@@ -154,8 +154,9 @@ std::vector<RaycastResult> RaycastAll(const Vector2& screenPoint) {
         std::vector<int> path;
     };
     std::vector<Root> roots;
-    for (auto& c : Canvas::ActiveCanvases())
-        if (c && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back({c, HierarchyPath(c->gameObject())});
+    Canvas::ForEachActiveCanvas([&](Canvas& c) {
+        if (c.isActiveAndEnabled() && c.isRootCanvas()) roots.push_back({Ref<Canvas>(&c), HierarchyPath(c.gameObject())});
+    });
     std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
         if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
         return a.path < b.path;

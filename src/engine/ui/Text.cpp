@@ -44,12 +44,35 @@ TextSettings Text::GetGenerationSettings(const Vector2& extents) const {
     return s;
 }
 
+bool Text::Inputs::Matches(const Text& t, const Vector2& size) const {
+    return t.text == text && t.font == font && t.fontSize == fontSize && t.fontStyle == fontStyle && t.alignment == alignment &&
+           t.lineSpacing == lineSpacing && t.letterSpacing == letterSpacing && t.supportRichText == richText &&
+           t.horizontalOverflow == horizontalOverflow && t.verticalOverflow == verticalOverflow && t.color == color &&
+           size == extents;
+}
+
+void Text::Inputs::Take(const Text& t, const Vector2& size) {
+    text = t.text;
+    font = t.font;
+    fontSize = t.fontSize;
+    fontStyle = t.fontStyle;
+    alignment = t.alignment;
+    lineSpacing = t.lineSpacing;
+    letterSpacing = t.letterSpacing;
+    richText = t.supportRichText;
+    horizontalOverflow = t.horizontalOverflow;
+    verticalOverflow = t.verticalOverflow;
+    color = t.color;
+    extents = size;
+}
+
+// Asked for many times a frame (layouts, the renderer), so a label that has not changed is
+// answered from the cache without copying anything.
 const TextLayout& Text::layout() const {
-    Inputs now{text,          font,           fontSize,           fontStyle,         alignment, lineSpacing,
-               letterSpacing, supportRichText, horizontalOverflow, verticalOverflow, color,     rectTransform().rect().size()};
-    if (!cached_ || !(now == cachedInputs_)) {
-        cachedLayout_ = TextLayout::Generate(text, GetGenerationSettings(now.extents));
-        cachedInputs_ = std::move(now);
+    const Vector2 size = rectTransform().rect().size();
+    if (!cached_ || !cachedInputs_.Matches(*this, size)) {
+        cachedLayout_ = TextLayout::Generate(text, GetGenerationSettings(size));
+        cachedInputs_.Take(*this, size);
         cached_ = true;
     }
     return cachedLayout_;

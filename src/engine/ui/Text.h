@@ -11,12 +11,15 @@
 // height of the text wrapped at the rectangle's width (or unwrapped with Overflow). Best fit is
 // carried for templates but never shrinks the text. Letter spacing is extra pixels after every
 // character, so it widens the preferred width by one spacing per character.
+#include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "engine/font/FontLibrary.h"
 #include "engine/font/TextLayout.h"
+#include "engine/render/Rect.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/LayoutRebuilder.h"
@@ -27,6 +30,16 @@ class Registry;
 }
 
 namespace engine::ui {
+
+// One glyph as the UI renderer draws it, in the label's rectangle's local coordinates (y up):
+// corners bottom-left, bottom-right, top-right, top-left; the part of a glyph atlas page that
+// fills it; its colour before the tint.
+struct GlyphQuad {
+    std::array<Vector2, 4> corners{};
+    Rect uv;
+    int page = 0;
+    Color color;
+};
 
 class Text : public Graphic, public ILayoutElement, public ILayoutWatch, public ITextTarget {
 public:
@@ -57,6 +70,12 @@ public:
     // The settings this label lays out with in a rectangle of `extents`.
     TextSettings GetGenerationSettings(const Vector2& extents) const;
 
+    // The renderer hands a label the glyph quads it built from the layout, in layout order, to
+    // move before they are drawn (a label that draws its text another way overrides this). It is
+    // asked again only when the quads are rebuilt, after the text, a setting or the rectangle
+    // changed, so what it does must depend on nothing else.
+    virtual void ModifyGlyphQuads(std::span<GlyphQuad>) const {}
+
     // ILayoutElement: the label asks for its text's size and never flexes.
     float GetPreferredWidth() const override { return preferredWidth(); }
     float GetPreferredHeight() const override { return preferredHeight(); }
@@ -83,7 +102,9 @@ private:
         VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
         Color color;
         Vector2 extents{0, 0};
-        bool operator==(const Inputs&) const = default;
+        bool Matches(const Text& t, const Vector2& size) const;
+        // Assignment field by field keeps the strings' storage, so a changed label seldom allocates.
+        void Take(const Text& t, const Vector2& size);
     };
     void ResolveFonts() const;
 

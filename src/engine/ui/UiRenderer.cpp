@@ -103,14 +103,6 @@ struct WalkState {
     Vector2 maskOrigin{0, 0}, maskX{0, 0}, maskY{0, 0};
 };
 
-// One glyph as laid out, in its label's local plane.
-struct GlyphQuad {
-    Corners corners{};
-    Rect uv;
-    int page = 0;
-    Color color;
-};
-
 // A label's glyph quads and what they were built from.
 struct TextCache {
     std::string text;
@@ -471,6 +463,7 @@ struct UiRenderer::Impl {
         if (!cache.Matches(text, own, scale)) {
             cache.Take(text, own, scale);
             BuildGlyphs(text.layout(), Vector2(own.xMin(), own.yMax()), scale, cache.glyphs);
+            text.ModifyGlyphQuads(cache.glyphs);
         }
         for (const GlyphQuad& g : cache.glyphs) {
             const Color c{g.color.r * tint.r, g.color.g * tint.g, g.color.b * tint.b, g.color.a * alpha};
@@ -628,19 +621,19 @@ void UiRenderer::Draw(World& world, RenderBackend& backend, int width, int heigh
 
     std::size_t count = 0;
     std::size_t enabledIndex = 0;
-    for (const Ref<Canvas>& ref : Canvas::ActiveCanvases()) {
+    Canvas::ForEachActiveCanvas([&](Canvas& canvas) {
         ++enabledIndex;
-        if (!ref || !ref->isActiveAndEnabled() || !ref->isRootCanvas() || !BelongsTo(ref->gameObject(), world)) continue;
+        if (!canvas.isActiveAndEnabled() || !canvas.isRootCanvas() || !BelongsTo(canvas.gameObject(), world)) return;
         if (I.roots.size() <= count) I.roots.emplace_back();
         RootCanvas& r = I.roots[count++];
-        r.canvas = ref.get();
-        r.order = ref->sortingOrder;
+        r.canvas = &canvas;
+        r.order = canvas.sortingOrder;
         r.enabledIndex = enabledIndex;
         r.path.clear();
-        for (const Transform* t = &ref->transform(); t; t = t->parent()) r.path.push_back(t->GetSiblingIndex());
-        r.path.push_back(ref->gameObject().scene());
+        for (const Transform* t = &canvas.transform(); t; t = t->parent()) r.path.push_back(t->GetSiblingIndex());
+        r.path.push_back(canvas.gameObject().scene());
         std::reverse(r.path.begin(), r.path.end());
-    }
+    });
     const auto end = I.roots.begin() + static_cast<std::ptrdiff_t>(count);
     std::sort(I.roots.begin(), end, [](const RootCanvas& a, const RootCanvas& b) {
         if (a.order != b.order) return a.order < b.order;

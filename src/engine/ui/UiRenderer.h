@@ -9,8 +9,9 @@
 // target is another size.
 //
 // What draws: enabled Images (simple, sliced by the sprite's border, filled), RawImages (their
-// texture's uvRect) and Texts (the label's own layout, glyphs from a glyph atlas), each with its
-// colour × the tint and alpha a Selectable cross-faded to × the alpha of the canvas groups above.
+// texture's uvRect) and Texts (the label's own layout, glyphs from a glyph atlas, placed as the
+// label's ModifyGlyphQuads leaves them), each with its colour × the tint and alpha a Selectable
+// cross-faded to × the alpha of the canvas groups above.
 // Inactive objects, disabled graphics, a disabled nested canvas's subtree and anything whose
 // alpha comes to 0 draw nothing; a Mask's own graphic is hidden unless showMaskGraphic.
 // Mask and RectMask2D clip their subtree to their rectangle's screen bounds, intersected with

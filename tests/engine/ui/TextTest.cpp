@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/anim/IColorTarget.h"
@@ -133,6 +135,69 @@ TEST_F(TextFixture, RichTextTagsCountOnlyWhenOff) {
     EXPECT_EQ(glyphs[0].color, engine::Color(1, 0, 0, 1));
     EXPECT_EQ(glyphs[3].color, engine::Color(0, 0, 1, 1));
     EXPECT_TRUE(glyphs[3].bold);
+}
+
+// What a layout says, to compare two of them.
+struct LayoutPrint {
+    std::vector<std::tuple<char32_t, int, Vector2, float, int, bool, bool, const engine::Font*, engine::Color>> glyphs;
+    float preferredWidth = 0, preferredHeight = 0;
+    int lineCount = 0, visibleLineCount = 0;
+    bool operator==(const LayoutPrint&) const = default;
+};
+
+LayoutPrint PrintOf(const engine::TextLayout& layout) {
+    LayoutPrint p{{}, layout.preferredWidth, layout.preferredHeight, layout.lineCount, layout.visibleLineCount};
+    for (const auto& g : layout.glyphs)
+        p.glyphs.emplace_back(g.codePoint, g.line, g.position, g.advance, g.fontSize, g.bold, g.italic, g.font, g.color);
+    return p;
+}
+
+// The label lays out again when any one input changed, and only then: a change left out of the
+// cache's comparison would keep answering the old layout.
+TEST_F(TextFixture, EveryFieldAndTheRectangleReachTheCachedLayout) {
+    static const bool aliased = engine::FontLibrary::Shared().Has("TextTestAlias") ||
+                                engine::FontLibrary::Shared().Register("TextTestAlias", engine::FontLibrary::DefaultRegular());
+    ASSERT_TRUE(aliased);
+    struct Case {
+        const char* name;
+        std::function<void(Text&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"text of the same length", [](Text& t) { t.text = "Joinery joint <b>wood</b>\nOak and elm"; }},
+        {"font", [](Text& t) { t.font = "TextTestAlias"; }},
+        {"font size", [](Text& t) { t.fontSize = 30; }},
+        {"font style", [](Text& t) { t.fontStyle = engine::FontStyle::Italic; }},
+        {"alignment", [](Text& t) { t.alignment = engine::TextAnchor::LowerRight; }},
+        {"line spacing", [](Text& t) { t.lineSpacing = 0.5f; }},
+        {"letter spacing", [](Text& t) { t.letterSpacing = 1.5f; }},
+        {"rich text", [](Text& t) { t.supportRichText = false; }},
+        {"horizontal overflow", [](Text& t) { t.horizontalOverflow = engine::HorizontalWrapMode::Overflow; }},
+        {"vertical overflow", [](Text& t) { t.verticalOverflow = engine::VerticalWrapMode::Overflow; }},
+        {"colour", [](Text& t) { t.color = {0, 1, 0, 1}; }},
+        {"rectangle", [](Text& t) { t.rectTransform().SetSizeDelta({900, 100}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        label->text = "Joinery joins <b>wood</b>\nOak and elm";
+        label->font = std::string(engine::FontLibrary::kDefaultName);
+        label->fontSize = 37;
+        label->fontStyle = engine::FontStyle::Normal;
+        label->alignment = engine::TextAnchor::UpperLeft;
+        label->lineSpacing = 1;
+        label->letterSpacing = 0;
+        label->supportRichText = true;
+        label->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
+        label->verticalOverflow = engine::VerticalWrapMode::Truncate;
+        label->color = {1, 1, 1, 1};
+        Rect().SetSizeDelta({300, 100});  // wraps "Joinery joins wood" and cuts the lines that do not fit
+        const LayoutPrint before = PrintOf(label->layout());
+        ASSERT_GT(before.lineCount, 2);
+        ASSERT_LT(before.visibleLineCount, before.lineCount);
+        c.change(*label);
+        const LayoutPrint after = PrintOf(label->layout());
+        EXPECT_FALSE(after == before);
+        EXPECT_TRUE(after == PrintOf(engine::TextLayout::Generate(label->text, label->GetGenerationSettings(Rect().rect().size()))));
+    }
 }
 
 TEST_F(TextFixture, InputFieldsWriteThroughTheTextTarget) {
