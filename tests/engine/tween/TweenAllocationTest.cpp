@@ -2,37 +2,10 @@
 // test asks it to.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "TweenFixture.h"
-
-namespace {
-bool gCounting = false;
-long gAllocations = 0;
-
-void* Allocate(std::size_t size) {
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-// Every form that pairs with the plain delete is replaced, so that new and delete always match.
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (gCounting) ++gAllocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "support/CountingNew.h"
 
 namespace tween_test {
 namespace {
@@ -61,11 +34,9 @@ TEST_F(TweenAllocationTest, PlayingRunningTweensAllocatesNothing) {
                              .Join(FloatTo(b, 1, 0.5f))
                              .SetLoops(-1, LoopType::Yoyo);
     Step(1.f / 60);  // the first update starts everything
-    gAllocations = 0;
-    gCounting = true;
+    testing_support::AllocationCounter counter;
     for (int frame = 0; frame < 120; ++frame) Step(1.f / 60);
-    gCounting = false;
-    EXPECT_EQ(gAllocations, 0);
+    EXPECT_EQ(counter.Stop(), 0);
     EXPECT_EQ(updates, 200 * 121);
     EXPECT_TRUE(s.IsPlaying());
 }
