@@ -1,5 +1,6 @@
 #include "engine/ui/CanvasUpdate.h"
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -12,24 +13,68 @@ namespace engine::ui {
 namespace {
 bool gRunning = false;
 
-std::vector<Ref<Component>>& Watched() {
-    static std::vector<Ref<Component>> watched;
-    return watched;
+// A walk reads the list by index. While any walk runs, a component unwatched leaves an empty
+// slot instead of closing the gap, so no walk skips or repeats an entry; the slots are dropped
+// once the last walk ends.
+struct WatchList {
+    std::vector<Ref<Component>> entries;
+    int walks = 0;
+    bool holes = false;
+};
+
+WatchList& Watched() {
+    static WatchList list;
+    return list;
 }
 
-ILayoutWatch* WatchOf(const Ref<Component>& c) { return c ? dynamic_cast<ILayoutWatch*>(c.get()) : nullptr; }
+void DropEmpty(WatchList& list) {
+    std::erase_if(list.entries, [](const Ref<Component>& c) { return !c; });
+    list.holes = false;
+}
+
+// Calls visit(Component&, ILayoutWatch&) for every watched component that is active and enabled,
+// in the order they were watched, without copying the list. One watched during the walk is not
+// visited; one unwatched or destroyed before the walk reaches it is skipped.
+template <class Visit>
+void ForEachWatched(Visit&& visit) {
+    struct Walk {
+        WatchList& list = Watched();
+        Walk() {
+            if (list.walks++ == 0) DropEmpty(list);
+        }
+        ~Walk() {
+            if (--list.walks == 0 && list.holes) DropEmpty(list);
+        }
+    } walk;
+    WatchList& list = walk.list;
+    // Entries appended during the walk lie past `n`; the list may reallocate, so index it anew.
+    for (std::size_t i = 0, n = list.entries.size(); i < n; ++i) {
+        Component* c = list.entries[i].get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        if (auto* w = dynamic_cast<ILayoutWatch*>(c)) visit(*c, *w);
+    }
+}
 }  // namespace
 
 void WatchLayout(Component& component) {
-    auto& list = Watched();
-    for (auto& c : list)
+    auto& entries = Watched().entries;
+    for (auto& c : entries)
         if (c.get() == &component) return;
-    list.emplace_back(&component);
+    entries.emplace_back(&component);
 }
 
 void UnwatchLayout(Component& component) {
-    Ref<Component> self(&component);
-    std::erase_if(Watched(), [&](const Ref<Component>& c) { return !c || c == self; });
+    WatchList& list = Watched();
+    const Ref<Component> self(&component);
+    if (list.walks == 0) {
+        std::erase_if(list.entries, [&](const Ref<Component>& c) { return !c || c == self; });
+        return;
+    }
+    for (Ref<Component>& c : list.entries)
+        if (c == self) {
+            c.reset();
+            list.holes = true;
+        }
 }
 
 bool CanvasUpdateRegistry::IsPerformingUpdate() { return gRunning; }
@@ -38,19 +83,17 @@ void CanvasUpdateRegistry::PerformUpdate() {
     if (gRunning) return;
     gRunning = true;
     Canvas::FitRootCanvases();
-    std::erase_if(Watched(), [](const Ref<Component>& c) { return !c; });
-    const std::vector<Ref<Component>> watched = Watched();
-    LayoutSignature now;
-    for (auto& c : watched) {
-        ILayoutWatch* w = WatchOf(c);
-        if (!w || !c->isActiveAndEnabled()) continue;
+    // Kept from call to call (the update never runs inside itself), so a steady frame allocates
+    // nothing.
+    static LayoutSignature now;
+    ForEachWatched([](Component& c, ILayoutWatch& w) {
         now.Clear();
-        w->ComputeLayoutSignature(now);
-        if (w->seen_ && now == w->lastSignature_) continue;
-        w->lastSignature_ = now;
-        w->seen_ = true;
-        if (auto* rt = AsRectTransform(&c->transform())) LayoutRebuilder::MarkLayoutForRebuild(*rt);
-    }
+        w.ComputeLayoutSignature(now);
+        if (w.seen_ && now == w.lastSignature_) return;
+        w.lastSignature_ = now;
+        w.seen_ = true;
+        if (auto* rt = AsRectTransform(&c.transform())) LayoutRebuilder::MarkLayoutForRebuild(*rt);
+    });
     if (LayoutRebuilder::HasPending()) {
         LayoutRebuilder::RebuildPending();
         RememberLayoutSignatures();
@@ -67,13 +110,11 @@ void CanvasUpdateRegistry::RebuildMarkedLayouts() {
 }
 
 void CanvasUpdateRegistry::RememberLayoutSignatures() {
-    for (auto& c : Watched()) {
-        ILayoutWatch* w = WatchOf(c);
-        if (!w || !c->isActiveAndEnabled()) continue;
-        w->lastSignature_.Clear();
-        w->ComputeLayoutSignature(w->lastSignature_);
-        w->seen_ = true;
-    }
+    ForEachWatched([](Component&, ILayoutWatch& w) {
+        w.lastSignature_.Clear();
+        w.ComputeLayoutSignature(w.lastSignature_);
+        w.seen_ = true;
+    });
 }
 
 }  // namespace engine::ui

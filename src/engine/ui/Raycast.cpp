@@ -8,17 +8,15 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasUpdate.h"
+#include "engine/ui/CanvasWalk.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Mask.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UiKinds.h"
 
 namespace engine::ui {
 
 namespace {
 
-struct WalkState {
-    int sortingOrder = 0;
+// What a subtree inherits on the way down.
+struct HitState {
     bool blocks = true;
     bool clipped = false;
 };
@@ -50,89 +48,33 @@ private:
     bool valid_ = false;
 };
 
-class Walker {
+class HitVisitor {
 public:
-    Walker(const Vector2& point, std::vector<RaycastResult>& hits) : point_(point), hits_(hits) {}
+    HitVisitor(const Vector2& point, std::vector<RaycastResult>& hits) : point_(point), hits_(hits) {}
 
-    void WalkRoot(Canvas& canvas) {
-        Transform& t = canvas.transform();
-        const Matrix4x4 parentWorld = t.parent() ? t.parent()->localToWorldMatrix() : Matrix4x4(1.f);
-        WalkState state;
-        state.sortingOrder = canvas.sortingOrder;
-        const RectTransform* parentRect = AsRectTransform(t.parent());
-        Rect pr;
-        if (parentRect) pr = parentRect->rect();
-        Walk(canvas.gameObject(), parentWorld, parentRect ? &pr : nullptr, state, true);
+    void Group(const CanvasGroup& group, HitState& s) { s.blocks = (group.ignoreParentGroups || s.blocks) && group.blocksRaycasts; }
+
+    void Visit(const CanvasNode& node, HitState& s) {
+        LocalPoint local(node.world, point_);
+        if (node.Clips() && !local.Inside(node.own)) s.clipped = true;
+        node.ForEachGraphic([&](Graphic& g) {
+            // Every enabled graphic takes a depth, hit or not, so that depth follows the drawing order.
+            const int depth = nextDepth_++;
+            if (!g.raycastTarget || !s.blocks || s.clipped || !node.rect) return;
+            if (!local.Inside(node.own) || !g.IsRaycastLocationValid(point_)) return;
+            RaycastResult hit;
+            hit.gameObject = Ref<GameObject>(&node.gameObject);
+            hit.graphic = Ref<Graphic>(&g);
+            hit.sortingOrder = node.sortingOrder;
+            hit.depth = depth;
+            hit.screenPosition = point_;
+            hits_.push_back(std::move(hit));
+        });
     }
 
 private:
-    // Every object walked is active in the hierarchy, so components need only be enabled.
-    void Walk(GameObject& go, const Matrix4x4& parentWorld, const Rect* parentRect, WalkState state, bool isRoot) {
-        Transform& t = go.transform();
-        RectTransform* rt = AsRectTransform(&t);
-        Rect own;
-        if (rt) {
-            rt->SyncPoseIn(parentRect);
-            own = rt->RectIn(parentRect);
-        }
-        const Matrix4x4 world = parentWorld * math::TRS(t.localPosition(), t.localRotation(), t.localScale());
-        LocalPoint local(world, point_);
-
-        const auto& comps = go.components();
-        kinds_.resize(comps.size());
-        unsigned present = 0;
-        bool hasEnabledGraphic = false;
-        for (std::size_t i = 0; i < comps.size(); ++i) {
-            const unsigned k = KindsOf(*comps[i]);
-            kinds_[i] = k;
-            present |= k;
-            if ((k & kGraphicKind) && LiveAndEnabled(*comps[i])) hasEnabledGraphic = true;
-        }
-        if (present & (kCanvasKind | kCanvasGroupKind | kMaskKind | kRectMask2DKind)) {
-            for (std::size_t i = 0; i < comps.size(); ++i) {
-                const auto& c = comps[i];
-                const unsigned k = kinds_[i];
-                if ((k & kCanvasKind) && c->IsAlive() && !isRoot) {
-                    auto* canvas = static_cast<Canvas*>(c.get());
-                    if (!canvas->enabled()) return;
-                    if (canvas->overrideSorting) state.sortingOrder = canvas->sortingOrder;
-                }
-                if (!LiveAndEnabled(*c)) continue;
-                if (k & kCanvasGroupKind) {
-                    auto* group = static_cast<CanvasGroup*>(c.get());
-                    state.blocks = (group->ignoreParentGroups || state.blocks) && group->blocksRaycasts;
-                } else if (k & kMaskKind) {
-                    if (rt && hasEnabledGraphic && !local.Inside(own)) state.clipped = true;
-                } else if (k & kRectMask2DKind) {
-                    if (rt && !local.Inside(own)) state.clipped = true;
-                }
-            }
-        }
-        if (hasEnabledGraphic) {
-            for (std::size_t i = 0; i < comps.size(); ++i) {
-                const auto& c = comps[i];
-                if (!(kinds_[i] & kGraphicKind) || !LiveAndEnabled(*c)) continue;
-                auto* g = static_cast<Graphic*>(c.get());
-                const int depth = nextDepth_++;
-                if (!g->raycastTarget || !state.blocks || state.clipped || !rt) continue;
-                if (!local.Inside(own) || !g->IsRaycastLocationValid(point_)) continue;
-                RaycastResult hit;
-                hit.gameObject = Ref<GameObject>(&go);
-                hit.graphic = Ref<Graphic>(g);
-                hit.sortingOrder = state.sortingOrder;
-                hit.depth = depth;
-                hit.screenPosition = point_;
-                hits_.push_back(std::move(hit));
-            }
-        }
-        const Rect* childParent = rt ? &own : nullptr;
-        for (const auto& child : t.children())
-            if (child->IsAlive() && child->activeSelf()) Walk(*child, world, childParent, state, false);
-    }
-
     Vector2 point_;
     std::vector<RaycastResult>& hits_;
-    std::vector<unsigned> kinds_;  // of the components of the object being walked
     int nextDepth_ = 0;
 };
 
@@ -162,8 +104,9 @@ std::vector<RaycastResult> RaycastAll(const Vector2& screenPoint) {
         return a.path < b.path;
     });
     std::vector<RaycastResult> hits;
-    Walker walker(screenPoint, hits);
-    for (auto& r : roots) walker.WalkRoot(*r.canvas);
+    HitVisitor visitor(screenPoint, hits);
+    CanvasWalk walk;
+    for (auto& r : roots) walk.Run(*r.canvas, Matrix4x4(1.f), HitState{}, visitor);
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
         return a.depth > b.depth;

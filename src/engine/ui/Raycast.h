@@ -3,7 +3,8 @@
 // sort order, then in hierarchy order; within a canvas later siblings (and children) are drawn
 // later and so lie on top. A graphic is hit when it is active and enabled, a raycast target,
 // the point lies within its rectangle and every mask above it, and no canvas group above it
-// has blocksRaycasts off. A disabled Canvas hides its whole subtree.
+// has blocksRaycasts off. A disabled Canvas hides its whole subtree. The tree is walked as the
+// UI renderer walks it (CanvasWalk), so what is hit is what is drawn.
 #include <vector>
 
 #include "engine/core/Math.h"

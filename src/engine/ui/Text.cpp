@@ -44,35 +44,37 @@ TextSettings Text::GetGenerationSettings(const Vector2& extents) const {
     return s;
 }
 
-bool Text::Inputs::Matches(const Text& t, const Vector2& size) const {
-    return t.text == text && t.font == font && t.fontSize == fontSize && t.fontStyle == fontStyle && t.alignment == alignment &&
-           t.lineSpacing == lineSpacing && t.letterSpacing == letterSpacing && t.supportRichText == richText &&
-           t.horizontalOverflow == horizontalOverflow && t.verticalOverflow == verticalOverflow && t.color == color &&
-           size == extents;
+namespace {
+// The one list of the fields a layout is made from, each paired with its copy in the record;
+// stops at the first visit that answers false.
+template <class Inputs, class Visit>
+bool EachLayoutInput(Inputs& in, const Text& t, Visit&& visit) {
+    return visit(in.text, t.text) && visit(in.font, t.font) && visit(in.fontSize, t.fontSize) && visit(in.fontStyle, t.fontStyle) &&
+           visit(in.alignment, t.alignment) && visit(in.lineSpacing, t.lineSpacing) && visit(in.letterSpacing, t.letterSpacing) &&
+           visit(in.supportRichText, t.supportRichText) && visit(in.horizontalOverflow, t.horizontalOverflow) &&
+           visit(in.verticalOverflow, t.verticalOverflow) && visit(in.color, t.color);
+}
+}  // namespace
+
+bool Text::LayoutInputs::Matches(const Text& t) const {
+    return EachLayoutInput(*this, t, [](const auto& mine, const auto& theirs) { return mine == theirs; });
 }
 
-void Text::Inputs::Take(const Text& t, const Vector2& size) {
-    text = t.text;
-    font = t.font;
-    fontSize = t.fontSize;
-    fontStyle = t.fontStyle;
-    alignment = t.alignment;
-    lineSpacing = t.lineSpacing;
-    letterSpacing = t.letterSpacing;
-    richText = t.supportRichText;
-    horizontalOverflow = t.horizontalOverflow;
-    verticalOverflow = t.verticalOverflow;
-    color = t.color;
-    extents = size;
+void Text::LayoutInputs::Take(const Text& t) {
+    EachLayoutInput(*this, t, [](auto& mine, const auto& theirs) {
+        mine = theirs;
+        return true;
+    });
 }
 
 // Asked for many times a frame (layouts, the renderer), so a label that has not changed is
 // answered from the cache without copying anything.
 const TextLayout& Text::layout() const {
     const Vector2 size = rectTransform().rect().size();
-    if (!cached_ || !cachedInputs_.Matches(*this, size)) {
+    if (!cached_ || size != cachedExtents_ || !cachedInputs_.Matches(*this)) {
         cachedLayout_ = TextLayout::Generate(text, GetGenerationSettings(size));
-        cachedInputs_.Take(*this, size);
+        cachedInputs_.Take(*this);
+        cachedExtents_ = size;
         cached_ = true;
     }
     return cachedLayout_;

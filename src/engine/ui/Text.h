@@ -70,6 +70,28 @@ public:
     // The settings this label lays out with in a rectangle of `extents`.
     TextSettings GetGenerationSettings(const Vector2& extents) const;
 
+    // What the layout is made from besides the rectangle's size: the label's own fields, as
+    // one record, so that every cache of something built from a layout (this label's, the
+    // renderer's glyph quads) notices the same changes. Compared in place, so an unchanged label
+    // costs no copy; taken field by field, so a changed one reuses the strings' storage and
+    // seldom allocates.
+    struct LayoutInputs {
+        std::string text;
+        std::string font;
+        int fontSize = 0;
+        FontStyle fontStyle = FontStyle::Normal;
+        engine::TextAnchor alignment = engine::TextAnchor::UpperLeft;
+        float lineSpacing = 0;
+        float letterSpacing = 0;
+        bool supportRichText = false;
+        HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+        VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+        Color color;  // the glyphs' colour where no tag sets one
+
+        bool Matches(const Text& t) const;
+        void Take(const Text& t);
+    };
+
     // The renderer hands a label the glyph quads it built from the layout, in layout order, to
     // move before they are drawn (a label that draws its text another way overrides this). It is
     // asked again only when the quads are rebuilt, after the text, a setting or the rectangle
@@ -89,26 +111,10 @@ protected:
     void OnDisable() override;
 
 private:
-    struct Inputs {
-        std::string text;
-        std::string font;
-        int fontSize = 0;
-        FontStyle fontStyle = FontStyle::Normal;
-        engine::TextAnchor alignment = engine::TextAnchor::UpperLeft;
-        float lineSpacing = 0;
-        float letterSpacing = 0;
-        bool richText = false;
-        HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
-        VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
-        Color color;
-        Vector2 extents{0, 0};
-        bool Matches(const Text& t, const Vector2& size) const;
-        // Assignment field by field keeps the strings' storage, so a changed label seldom allocates.
-        void Take(const Text& t, const Vector2& size);
-    };
     void ResolveFonts() const;
 
-    mutable Inputs cachedInputs_;
+    mutable LayoutInputs cachedInputs_;
+    mutable Vector2 cachedExtents_{0, 0};
     mutable bool cached_ = false;
     mutable TextLayout cachedLayout_;
     // Resolved once per font name, so an unknown name warns once rather than every frame.

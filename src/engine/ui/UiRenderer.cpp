@@ -20,6 +20,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasUpdate.h"
+#include "engine/ui/CanvasWalk.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RawImage.h"
@@ -39,6 +40,8 @@ constexpr int kLabelFontSize = 14;
 constexpr std::uint64_t kCacheKeepDraws = 300;
 constexpr std::uint64_t kPruneEvery = 64;
 constexpr float kHalfPi = 1.5707963267948966f;
+// A glyph snapped to whole target pixels moves by up to half a pixel; the rest allows for rounding.
+constexpr float kSnapSlack = 1.f;
 
 using Corners = std::array<Vector2, 4>;  // bottom-left, bottom-right, top-right, top-left
 
@@ -82,6 +85,17 @@ Rect FitAspect(const Rect& r, float aspect, const Vector2& pivot) {
     return {r.x + (r.width - w) * pivot.x, r.y, w, r.height};
 }
 
+Rect GlyphBounds(const std::vector<GlyphQuad>& glyphs) {
+    if (glyphs.empty()) return {};
+    float x0 = glyphs[0].corners[0].x, x1 = x0, y0 = glyphs[0].corners[0].y, y1 = y0;
+    for (const GlyphQuad& g : glyphs)
+        for (const Vector2& p : g.corners) {
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 bool BelongsTo(const GameObject& go, const World& world) {
     const SceneId s = go.scene();
     return s != 0 && (s == world.persistentScene() || world.HasScene(s));
@@ -89,7 +103,7 @@ bool BelongsTo(const GameObject& go, const World& world) {
 
 enum class DrawKind { None, Image, RawImage, Text };
 
-// What a subtree inherits on the way down.
+// What a subtree inherits on the way down (its order and pixels per unit as the walk gives them).
 struct WalkState {
     int order = 0;
     float alpha = 1.f;
@@ -105,41 +119,19 @@ struct WalkState {
 
 // A label's glyph quads and what they were built from.
 struct TextCache {
-    std::string text;
-    std::string font;
-    int fontSize = 0;
-    FontStyle fontStyle = FontStyle::Normal;
-    TextAnchor alignment = TextAnchor::UpperLeft;
-    float lineSpacing = 0;
-    float letterSpacing = 0;
-    bool richText = false;
-    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
-    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
-    Color color;
+    Text::LayoutInputs inputs;
     Rect rect;
     float pixelScale = 0;
     bool built = false;
     std::vector<GlyphQuad> glyphs;
+    Rect glyphBounds;  // of every quad, in the rectangle's local plane
     std::uint64_t lastDraw = 0;
 
     bool Matches(const Text& t, const Rect& r, float scale) const {
-        return built && t.text == text && t.font == font && t.fontSize == fontSize && t.fontStyle == fontStyle &&
-               t.alignment == alignment && t.lineSpacing == lineSpacing && t.letterSpacing == letterSpacing &&
-               t.supportRichText == richText && t.horizontalOverflow == horizontalOverflow &&
-               t.verticalOverflow == verticalOverflow && t.color == color && r == rect && scale == pixelScale;
+        return built && r == rect && scale == pixelScale && inputs.Matches(t);
     }
     void Take(const Text& t, const Rect& r, float scale) {
-        text = t.text;
-        font = t.font;
-        fontSize = t.fontSize;
-        fontStyle = t.fontStyle;
-        alignment = t.alignment;
-        lineSpacing = t.lineSpacing;
-        letterSpacing = t.letterSpacing;
-        richText = t.supportRichText;
-        horizontalOverflow = t.horizontalOverflow;
-        verticalOverflow = t.verticalOverflow;
-        color = t.color;
+        inputs.Take(t);
         rect = r;
         pixelScale = scale;
         built = true;
@@ -185,10 +177,10 @@ struct UiRenderer::Impl {
     std::vector<std::uint32_t> order;
     std::vector<TextureHandle> pageHandles;
     std::vector<RootCanvas> roots;
-    std::vector<unsigned> kinds;
     std::unordered_map<std::uint64_t, TextCache> texts;
     std::vector<LabelCache> labels;
     std::unordered_map<std::type_index, DrawKind> drawKinds;
+    CanvasWalk walk;
 
     DrawKind KindOf(const Graphic& g) {
         auto [it, fresh] = drawKinds.try_emplace(std::type_index(typeid(g)), DrawKind::None);
@@ -455,6 +447,16 @@ struct UiRenderer::Impl {
         }
     }
 
+    // Whether Submit could take any glyph lying inside `local` (before its snap) in the plane `m`
+    // maps from.
+    bool MayShow(const Matrix4x4& m, const Rect& local, const WalkState& s) const {
+        Corners corners = CornersOf(local);
+        for (Vector2& p : corners) p = ToTarget(m, p);
+        const Rect tight = BoundsOf(corners);
+        const Rect box(tight.x - kSnapSlack, tight.y - kSnapSlack, tight.width + 2 * kSnapSlack, tight.height + 2 * kSnapSlack);
+        return Overlaps(box, target) && (!s.clipped || Overlaps(box, s.clip));
+    }
+
     void DrawText(const Text& text, const Rect& own, const Matrix4x4& m, const Color& tint, float alpha, const WalkState& s) {
         const float scale = glm::length(Vector2(m[0][0], m[0][1]));
         if (!(scale > 0)) return;
@@ -464,7 +466,10 @@ struct UiRenderer::Impl {
             cache.Take(text, own, scale);
             BuildGlyphs(text.layout(), Vector2(own.xMin(), own.yMax()), scale, cache.glyphs);
             text.ModifyGlyphQuads(cache.glyphs);
+            cache.glyphBounds = GlyphBounds(cache.glyphs);
         }
+        // A label scrolled out of its view is passed over whole, not refused by Submit glyph by glyph.
+        if (cache.glyphs.empty() || !MayShow(m, cache.glyphBounds, s)) return;
         for (const GlyphQuad& g : cache.glyphs) {
             const Color c{g.color.r * tint.r, g.color.g * tint.g, g.color.b * tint.b, g.color.a * alpha};
             if (c.a <= 0) continue;
@@ -514,85 +519,29 @@ struct UiRenderer::Impl {
     }
 
     // The tree -----------------------------------------------------------------------------------
-    void WalkRoot(Canvas& canvas, const Matrix4x4& toTarget) {
-        Transform& t = canvas.transform();
-        const Matrix4x4 parentWorld = t.parent() ? t.parent()->localToWorldMatrix() : Matrix4x4(1.f);
-        WalkState s;
-        s.order = canvas.sortingOrder;
-        s.referencePixelsPerUnit = canvas.referencePixelsPerUnit;
-        // Groups above the canvas fade it too, as Graphic::EffectiveColor reads them.
-        s.alpha = t.parent() ? CanvasGroup::EffectiveAlpha(t.parent()->gameObject()) : 1.f;
-        const RectTransform* parentRect = AsRectTransform(t.parent());
-        Rect pr;
-        if (parentRect) pr = parentRect->rect();
-        Walk(canvas.gameObject(), toTarget * parentWorld, parentRect ? &pr : nullptr, s, true);
-    }
+    void Group(const CanvasGroup& group, WalkState& s) { s.alpha = group.ignoreParentGroups ? group.alpha : s.alpha * group.alpha; }
 
-    // Every object walked is active in the hierarchy, so components need only be enabled.
-    void Walk(GameObject& go, const Matrix4x4& parentM, const Rect* parentRect, WalkState s, bool isRoot) {
-        Transform& t = go.transform();
-        RectTransform* rt = AsRectTransform(&t);
-        Rect own;
-        if (rt) {
-            rt->SyncPoseIn(parentRect);
-            own = rt->RectIn(parentRect);
-        }
-        const Matrix4x4 m = parentM * math::TRS(t.localPosition(), t.localRotation(), t.localScale());
-
-        const auto& comps = go.components();
-        kinds.resize(comps.size());
-        unsigned present = 0;
-        bool hasEnabledGraphic = false;
-        for (std::size_t i = 0; i < comps.size(); ++i) {
-            const unsigned k = KindsOf(*comps[i]);
-            kinds[i] = k;
-            present |= k;
-            if ((k & kGraphicKind) && LiveAndEnabled(*comps[i])) hasEnabledGraphic = true;
-        }
-        const Mask* mask = nullptr;
-        bool rectMask = false;
-        if (present & (kCanvasKind | kCanvasGroupKind | kMaskKind | kRectMask2DKind)) {
-            for (std::size_t i = 0; i < comps.size(); ++i) {
-                const auto& c = comps[i];
-                const unsigned k = kinds[i];
-                if ((k & kCanvasKind) && c->IsAlive()) {
-                    auto* canvas = static_cast<Canvas*>(c.get());
-                    if (!isRoot) {
-                        if (!canvas->enabled()) return;
-                        if (canvas->overrideSorting) s.order = canvas->sortingOrder;
-                    }
-                    s.referencePixelsPerUnit = canvas->referencePixelsPerUnit;
-                }
-                if (!LiveAndEnabled(*c)) continue;
-                if (k & kCanvasGroupKind) {
-                    auto* group = static_cast<CanvasGroup*>(c.get());
-                    s.alpha = group->ignoreParentGroups ? group->alpha : s.alpha * group->alpha;
-                } else if (k & kMaskKind) {
-                    mask = static_cast<const Mask*>(c.get());
-                } else if (k & kRectMask2DKind) {
-                    rectMask = true;
-                }
-            }
-        }
-        const bool masks = rt && mask && hasEnabledGraphic;
-        if (rt && hasEnabledGraphic && !(masks && !mask->showMaskGraphic)) {
-            for (std::size_t i = 0; i < comps.size(); ++i) {
-                const auto& c = comps[i];
-                if (!(kinds[i] & kGraphicKind) || !LiveAndEnabled(*c)) continue;
-                DrawGraphic(static_cast<const Graphic&>(*c), own, m, s);
-            }
-        }
-        if (masks || (rt && rectMask)) {
-            Corners corners = CornersOf(own);
-            for (Vector2& p : corners) p = ToTarget(m, p);
+    void Visit(const CanvasNode& node, WalkState& s) {
+        s.order = node.sortingOrder;
+        s.referencePixelsPerUnit = node.referencePixelsPerUnit;
+        if (node.rect && !(node.mask && !node.mask->showMaskGraphic))
+            node.ForEachGraphic([&](const Graphic& g) { DrawGraphic(g, node.own, node.world, s); });
+        if (node.Clips()) {
+            Corners corners = CornersOf(node.own);
+            for (Vector2& p : corners) p = ToTarget(node.world, p);
             const Rect bounds = BoundsOf(corners);
             s.clip = s.clipped ? Intersect(s.clip, bounds) : bounds;
             s.clipped = true;
-            if (masks) TakeMaskPicture(go, own, m, s);
+            if (node.mask) TakeMaskPicture(node.gameObject, node.own, node.world, s);
         }
-        const Rect* childParent = rt ? &own : nullptr;
-        for (const auto& child : t.children())
-            if (child->IsAlive() && child->activeSelf()) Walk(*child, m, childParent, s, false);
+    }
+
+    void WalkRoot(Canvas& canvas, const Matrix4x4& toTarget) {
+        const Transform* parent = canvas.transform().parent();
+        WalkState s;
+        // Groups above the canvas fade it too, as Graphic::EffectiveColor reads them.
+        s.alpha = parent ? CanvasGroup::EffectiveAlpha(parent->gameObject()) : 1.f;
+        walk.Run(canvas, toTarget, s, *this);
     }
 
     void Prune() {

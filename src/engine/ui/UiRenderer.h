@@ -4,9 +4,9 @@
 // Root canvases go by sorting order, then by where they stand in the hierarchy (as the UI ray
 // cast takes them, so what is drawn on top is what a click hits); inside a canvas an object
 // draws after its parent and after its earlier siblings. A nested canvas that overrides sorting
-// draws its subtree at its own order. Canvases map their rectangles to pixels exactly as the ray
-// cast reads them: UI world space is ui::Screen's pixels, scaled to the target's size when the
-// target is another size.
+// draws its subtree at its own order. Drawing and the ray cast take the same walk of the tree
+// (CanvasWalk), so canvases map their rectangles to pixels exactly as the ray cast reads them: UI
+// world space is ui::Screen's pixels, scaled to the target's size when the target is another size.
 //
 // What draws: enabled Images (simple, sliced by the sprite's border, filled), RawImages (their
 // texture's uvRect) and Texts (the label's own layout, glyphs from a glyph atlas, placed as the
@@ -20,8 +20,9 @@
 // Other graphic kinds (a plain Graphic) draw nothing. Italic text is slanted.
 //
 // Per-frame work is a walk of the active tree and the quads it makes: text glyphs are laid out
-// again only when the label's text, settings or rectangle changed, and the scratch lists are
-// kept from frame to frame.
+// again only when the label's layout inputs (Text::LayoutInputs), rectangle or scale changed; a
+// label whose glyphs all lie outside its clip is passed over whole; the scratch lists are kept
+// from frame to frame.
 #include <cstddef>
 #include <memory>
 #include <vector>

@@ -1,9 +1,13 @@
-// The walk over enabled canvases, while the visitor enables, disables and destroys canvases.
+// The walks over enabled canvases and over the polled layout components, while what a walk
+// visits enables, disables and destroys the entries of the list it walks.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "UiFixture.h"
+#include "engine/ui/CanvasUpdate.h"
+#include "engine/ui/LayoutRebuilder.h"
 
 namespace ui_test {
 namespace {
@@ -23,6 +27,24 @@ protected:
         for (const auto& c : canvases) out += (out.empty() ? "" : " ") + c->gameObject().name();
         return out;
     }
+};
+
+// A polled layout component that writes its name to `log` when polled, and may act then.
+class PollProbe : public engine::Component, public engine::ui::ILayoutWatch {
+public:
+    static constexpr std::string_view kTypeName = "PollProbe";
+    static inline std::vector<std::string>* log = nullptr;
+    mutable std::function<void()> onPoll;  // once
+
+    void ComputeLayoutSignature(engine::ui::LayoutSignature& out) const override {
+        if (log) log->push_back(gameObject().name());
+        if (auto act = std::exchange(onPoll, nullptr)) act();
+        out.Add(1);
+    }
+
+protected:
+    void OnEnable() override { engine::ui::WatchLayout(*this); }
+    void OnDisable() override { engine::ui::UnwatchLayout(*this); }
 };
 
 TEST_F(CanvasWalkTest, TheVisitorMayChangeTheListItWalks) {
@@ -74,6 +96,72 @@ TEST_F(CanvasWalkTest, TheVisitorMayChangeTheListItWalks) {
             if (d->gameObject().name() == "D") engine::Destroy(&d->gameObject());
         Frame();
         EXPECT_EQ(Names(Canvas::ActiveCanvases()), "Canvas");
+    }
+}
+
+// The canvas update polls the layout components in place: one unwatched (disabled, destroyed)
+// while it polls must not make it skip or repeat another, nor be polled once gone; one watched
+// meanwhile waits for the next update.
+TEST_F(CanvasWalkTest, ThePollOfLayoutComponentsMayChangeTheListItWalks) {
+    using engine::ui::CanvasUpdateRegistry;
+    struct Probes {
+        Ref<PollProbe> a, b, c;
+    };
+    std::vector<Ref<PollProbe>> made;
+    auto make = [&made](const std::string& name) {
+        return made.emplace_back(engine::GameObject::Create(name)->AddComponent<PollProbe>());
+    };
+    // The probes polled while `run` runs.
+    auto polled = [](const std::function<void()>& run) {
+        std::vector<std::string> names;
+        std::vector<std::string>* outer = std::exchange(PollProbe::log, &names);
+        run();
+        PollProbe::log = outer;
+        std::string out;
+        for (const auto& n : names) out += (out.empty() ? "" : " ") + n;
+        return out;
+    };
+    struct Case {
+        const char* name;
+        char at;  // the probe whose poll does it
+        std::function<void(Probes&, std::string& inner)> act;
+        const char* visited;
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", 'A', [](Probes&, std::string&) {}, "A B C", "A B C"},
+        {"unwatch itself", 'A', [](Probes& p, std::string&) { p.a->SetEnabled(false); }, "A B C", "B C"},
+        {"unwatch the next one", 'A', [](Probes& p, std::string&) { p.b->SetEnabled(false); }, "A C", "A C"},
+        {"unwatch one already polled", 'B', [](Probes& p, std::string&) { p.a->SetEnabled(false); }, "A B C", "B C"},
+        {"destroy the next one", 'A', [](Probes& p, std::string&) { engine::Destroy(&p.b->gameObject()); }, "A C", "A C"},
+        {"watch a new one", 'A', [&](Probes&, std::string&) { make("D"); }, "A B C", "A B C D"},
+        {"unwatch the next one and watch it again", 'A', [](Probes& p, std::string&) {
+             p.b->SetEnabled(false);
+             p.b->SetEnabled(true);
+         },
+         "A C", "A C B"},
+        // A poll started inside the poll must not close the gap the outer one still counts on.
+        {"a poll inside the poll", 'B', [&](Probes& p, std::string& inner) {
+             p.a->SetEnabled(false);
+             inner = polled([] { CanvasUpdateRegistry::RememberLayoutSignatures(); });
+         },
+         "A B C", "B C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Probes p{make("A"), make("B"), make("C")};
+        std::string inner;
+        (c.at == 'A' ? p.a : p.b)->onPoll = [&] { c.act(p, inner); };
+        EXPECT_EQ(polled([] { CanvasUpdateRegistry::PerformUpdate(); }), c.visited);
+        EXPECT_EQ(polled([] { CanvasUpdateRegistry::PerformUpdate(); }), c.after);
+        if (!inner.empty()) {
+            EXPECT_EQ(inner, c.after);
+        }
+        for (const Ref<PollProbe>& probe : made)
+            if (probe) engine::Destroy(&probe->gameObject());
+        made.clear();
+        Frame();
+        EXPECT_EQ(polled([] { CanvasUpdateRegistry::PerformUpdate(); }), "");
     }
 }
 

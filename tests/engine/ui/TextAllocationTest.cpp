@@ -1,43 +1,19 @@
 // A label asked for its layout again and again while nothing changed must not allocate (layouts
-// and the renderer ask many times a frame): this executable counts every operator new while a
-// test asks it to.
+// and the renderer ask many times a frame), nor must a UI frame in which nothing changed: this
+// executable counts every operator new while a test asks it to.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/render/NullRenderBackend.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasUpdate.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-
-namespace {
-bool gCounting = false;
-long gAllocations = 0;
-
-void* Allocate(std::size_t size) {
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-// Every form that pairs with the plain delete is replaced, so that new and delete always match.
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (gCounting) ++gAllocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "engine/ui/UiRenderer.h"
+#include "support/CountingNew.h"
 
 namespace {
 
@@ -61,15 +37,14 @@ protected:
 
     // Allocations made while the label answers what a frame asks of it, `times` over.
     long AllocationsAnswering(int times) {
-        gAllocations = 0;
-        gCounting = true;
+        testing_support::AllocationCounter counter;
         float sum = 0;
         for (int i = 0; i < times; ++i)
             sum += label->preferredWidth() + label->preferredHeight() + static_cast<float>(label->GetLineCount()) +
                    static_cast<float>(label->layout().glyphs.size());
-        gCounting = false;
+        const long allocations = counter.Stop();
         EXPECT_GT(sum, 0.f);
-        return gAllocations;
+        return allocations;
     }
 
     engine::World* previous_;
@@ -88,6 +63,28 @@ TEST_F(TextAllocationTest, AnUnchangedLabelAnswersWithoutAllocating) {
     label->rectTransform().SetSizeDelta({200, 300});
     label->layout();
     EXPECT_EQ(AllocationsAnswering(100), 0);
+}
+
+// The canvas update (which polls every watched layout component) and the renderer's walk and
+// draw of the label, once its glyphs are built.
+TEST_F(TextAllocationTest, ASteadyUiFrameAllocatesNothing) {
+    engine::NullRenderBackend null;
+    engine::ui::UiRenderer renderer;
+    auto frame = [&] {
+        engine::ui::CanvasUpdateRegistry::PerformUpdate();
+        null.BeginFrame(1080, 1920);
+        null.Begin2D(nullptr, 1080, 1920);
+        renderer.Draw(world, null, 1080, 1920);
+        null.End2D();
+    };
+    frame();
+    frame();
+    const std::size_t quads = null.quads().size();
+    ASSERT_GT(quads, 0u);
+    testing_support::AllocationCounter counter;
+    for (int i = 0; i < 100; ++i) frame();
+    EXPECT_EQ(counter.Stop(), 0);
+    EXPECT_EQ(null.quads().size(), quads);
 }
 
 }  // namespace

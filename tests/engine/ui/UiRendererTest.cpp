@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -555,6 +556,136 @@ TEST_F(UiRendererTest, TextUnderAMaskIsClippedLikeAnyGraphic) {
     // Glyphs wholly right of the mask are not sent; the rest carry its clip.
     EXPECT_LT(quads.size(), 8u);
     for (const UiQuad& q : quads) EXPECT_EQ(*q.clip, Rect(100, 100, 60, 60));
+}
+
+// The renderer keeps each label's glyph quads until something they are built from changes: after
+// any one change it draws what a renderer seeing the label for the first time draws.
+TEST_F(UiRendererTest, TextDrawnFromItsCacheIsWhatAFreshRendererDraws) {
+    static const bool registered = engine::FontLibrary::Shared().Has("UiRendererTestBold") ||
+                                   engine::FontLibrary::Shared().Register("UiRendererTestBold", engine::FontLibrary::DefaultBold());
+    ASSERT_TRUE(registered);
+    using engine::ui::Text;
+    struct Case {
+        const char* name;
+        std::function<void(Text&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"text of the same length", [](Text& t) { t.text = "Joinery joint <b>wood</b>\nOak and elm\nAsh"; }},
+        {"font", [](Text& t) { t.font = "UiRendererTestBold"; }},
+        {"font size", [](Text& t) { t.fontSize = 26; }},
+        {"font style", [](Text& t) { t.fontStyle = engine::FontStyle::Italic; }},
+        {"alignment", [](Text& t) { t.alignment = engine::TextAnchor::LowerRight; }},
+        {"line spacing", [](Text& t) { t.lineSpacing = 0.5f; }},
+        {"letter spacing", [](Text& t) { t.letterSpacing = 3.f; }},
+        {"rich text", [](Text& t) { t.supportRichText = false; }},
+        {"horizontal overflow", [](Text& t) { t.horizontalOverflow = engine::HorizontalWrapMode::Overflow; }},
+        {"vertical overflow", [](Text& t) { t.verticalOverflow = engine::VerticalWrapMode::Overflow; }},
+        {"colour", [](Text& t) { t.color = {0, 1, 0, 1}; }},
+        {"rectangle's size", [](Text& t) { engine::ui::EnsureRectTransform(t.gameObject()).SetSizeDelta({260, 130}); }},
+        {"rectangle's place", [](Text& t) { engine::ui::EnsureRectTransform(t.gameObject()).SetAnchoredPosition({150, 420}); }},
+        {"canvas scale", [this](Text&) {
+             scaler->uiScaleMode = engine::ui::CanvasScaler::ScaleMode::ConstantPixelSize;
+             scaler->scaleFactor = 1.5f;
+         }},
+    };
+    auto label = MakeText("label", Rect(100, 400, 220, 100), "", 30);
+    auto same = [](const std::vector<UiQuad>& a, const std::vector<UiQuad>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            // Not the texture coordinates: each renderer packs its own glyph atlas.
+            if (a[i].corners != b[i].corners || a[i].colors != b[i].colors) return false;
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        label->text = "Joinery joins <b>wood</b>\nOak and elm\nAsh";
+        label->font = std::string(engine::FontLibrary::kDefaultName);
+        label->fontSize = 30;
+        label->fontStyle = engine::FontStyle::Normal;
+        label->alignment = engine::TextAnchor::UpperLeft;
+        label->lineSpacing = 1;
+        label->letterSpacing = 0;
+        label->supportRichText = true;
+        label->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
+        label->verticalOverflow = engine::VerticalWrapMode::Truncate;
+        label->color = {1, 1, 1, 1};
+        RectOf(label->gameObject()).SetSizeDelta({220, 100});  // wraps the first line, cuts the last two
+        RectOf(label->gameObject()).SetAnchoredPosition({100, 400});
+        scaler->uiScaleMode = engine::ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+        const std::vector<UiQuad> before = Draw();
+        ASSERT_FALSE(before.empty());
+        c.change(*label);
+        const std::vector<UiQuad> cached = Draw();
+        engine::NullRenderBackend freshBackend;
+        engine::ui::UiRenderer fresh;
+        freshBackend.BeginFrame(1080, 1920);
+        freshBackend.Begin2D(nullptr, 1080, 1920);
+        fresh.Draw(world, freshBackend, 1080, 1920);
+        freshBackend.End2D();
+        EXPECT_FALSE(same(cached, before));
+        EXPECT_TRUE(same(cached, freshBackend.quads()));
+    }
+}
+
+// A label whose glyphs all lie outside its clip is passed over whole, and only such a one: swept
+// across a mask's edges in steps that are no fraction of a pixel, it sends exactly the glyphs of
+// it unclipped that overlap the mask, though its glyphs overflow its rectangle, are moved by the
+// label itself, or snap half a pixel towards the mask.
+TEST_F(UiRendererTest, ALabelIsPassedOverOnlyWhenNoGlyphCanShowInsideItsClip) {
+    // Moves its glyphs by `shift` after they are laid out, as a vertical label moves its own.
+    class ShiftedText : public engine::ui::Text {
+    public:
+        Vector2 shift{0, 0};
+        void ModifyGlyphQuads(std::span<engine::ui::GlyphQuad> quads) const override {
+            for (auto& q : quads)
+                for (Vector2& p : q.corners) p += shift;
+        }
+    };
+    struct Case {
+        const char* name;
+        Vector2 axis;  // the label moves along it
+        Vector2 size;
+        std::function<void(ShiftedText&)> setUp;
+    };
+    const std::vector<Case> cases = {
+        {"glyphs beyond the rectangle's right edge", {1, 0}, {20, 100},
+         [](ShiftedText& t) { t.horizontalOverflow = engine::HorizontalWrapMode::Overflow; }},
+        {"lines below the rectangle's bottom edge", {0, 1}, {200, 10},
+         [](ShiftedText& t) { t.verticalOverflow = engine::VerticalWrapMode::Overflow; }},
+        {"glyphs the label moves itself", {1, 0}, {160, 100}, [](ShiftedText& t) { t.shift = {-230, 0}; }},
+    };
+    // Off the pixel grid, so that a glyph just outside may snap into it.
+    const Rect clip(399.8f, 799.8f, 200, 100);
+    auto holder = MakeRect("holder", clip);
+    auto mask = holder->AddComponent<engine::ui::RectMask2D>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto go = MakeRect("label", RectOf(holder), Rect(0, 0, c.size.x, c.size.y));
+        auto label = go->AddComponent<ShiftedText>();
+        label->text = "Joinery\nOak";
+        label->fontSize = 30;
+        c.setUp(*label);
+        int none = 0, some = 0;
+        for (float at = -320.f; at < 320.f; at += 0.35f) {
+            RectOf(go).SetAnchoredPosition(c.axis * at);
+            mask->SetEnabled(false);
+            std::vector<UiQuad> want;
+            for (const UiQuad& q : Draw()) {
+                const Rect b = BoundsOf(q);
+                if (b.xMin() < clip.xMax() && clip.xMin() < b.xMax() && b.yMin() < clip.yMax() && clip.yMin() < b.yMax()) want.push_back(q);
+            }
+            mask->SetEnabled(true);
+            const auto& got = Draw();
+            ASSERT_EQ(got.size(), want.size()) << "at " << at;
+            for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].corners, want[i].corners) << "at " << at;
+            (want.empty() ? none : some)++;
+        }
+        // The sweep went from wholly outside, through, to wholly outside again.
+        EXPECT_GT(none, 0);
+        EXPECT_GT(some, 0);
+        engine::Destroy(go.get());
+        Frame();
+    }
 }
 
 // Debug labels and the pipeline -----------------------------------------------------------------
