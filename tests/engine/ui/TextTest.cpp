@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "LabelChanges.h"
 #include "engine/anim/IColorTarget.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
@@ -25,6 +26,9 @@ namespace {
 using engine::Ref;
 using engine::Vector2;
 using engine::ui::Text;
+using ui_test::LabelChange;
+using ui_test::LabelInputChanges;
+using ui_test::ResetLabelInputs;
 
 // A root canvas in a world of its own, with one label of a fixed size under it.
 class TextFixture : public ::testing::Test {
@@ -158,37 +162,11 @@ TEST_F(TextFixture, EveryFieldAndTheRectangleReachTheCachedLayout) {
     static const bool aliased = engine::FontLibrary::Shared().Has("TextTestAlias") ||
                                 engine::FontLibrary::Shared().Register("TextTestAlias", engine::FontLibrary::DefaultRegular());
     ASSERT_TRUE(aliased);
-    struct Case {
-        const char* name;
-        std::function<void(Text&)> change;
-    };
-    const std::vector<Case> cases = {
-        {"text of the same length", [](Text& t) { t.text = "Joinery joint <b>wood</b>\nOak and elm"; }},
-        {"font", [](Text& t) { t.font = "TextTestAlias"; }},
-        {"font size", [](Text& t) { t.fontSize = 30; }},
-        {"font style", [](Text& t) { t.fontStyle = engine::FontStyle::Italic; }},
-        {"alignment", [](Text& t) { t.alignment = engine::TextAnchor::LowerRight; }},
-        {"line spacing", [](Text& t) { t.lineSpacing = 0.5f; }},
-        {"letter spacing", [](Text& t) { t.letterSpacing = 1.5f; }},
-        {"rich text", [](Text& t) { t.supportRichText = false; }},
-        {"horizontal overflow", [](Text& t) { t.horizontalOverflow = engine::HorizontalWrapMode::Overflow; }},
-        {"vertical overflow", [](Text& t) { t.verticalOverflow = engine::VerticalWrapMode::Overflow; }},
-        {"colour", [](Text& t) { t.color = {0, 1, 0, 1}; }},
-        {"rectangle", [](Text& t) { t.rectTransform().SetSizeDelta({900, 100}); }},
-    };
-    for (const Case& c : cases) {
+    std::vector<LabelChange> cases = LabelInputChanges("TextTestAlias");
+    cases.push_back({"rectangle", [](Text& t) { t.rectTransform().SetSizeDelta({900, 100}); }});
+    for (const LabelChange& c : cases) {
         SCOPED_TRACE(c.name);
-        label->text = "Joinery joins <b>wood</b>\nOak and elm";
-        label->font = std::string(engine::FontLibrary::kDefaultName);
-        label->fontSize = 37;
-        label->fontStyle = engine::FontStyle::Normal;
-        label->alignment = engine::TextAnchor::UpperLeft;
-        label->lineSpacing = 1;
-        label->letterSpacing = 0;
-        label->supportRichText = true;
-        label->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
-        label->verticalOverflow = engine::VerticalWrapMode::Truncate;
-        label->color = {1, 1, 1, 1};
+        ResetLabelInputs(*label, "Joinery joins <b>wood</b>\nOak and elm", 37);
         Rect().SetSizeDelta({300, 100});  // wraps "Joinery joins wood" and cuts the lines that do not fit
         const LayoutPrint before = PrintOf(label->layout());
         ASSERT_GT(before.lineCount, 2);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LabelChanges.h"
 #include "UiFixture.h"
 #include "engine/font/FontLibrary.h"
 #include "engine/render/NullRenderBackend.h"
@@ -565,22 +566,8 @@ TEST_F(UiRendererTest, TextDrawnFromItsCacheIsWhatAFreshRendererDraws) {
                                    engine::FontLibrary::Shared().Register("UiRendererTestBold", engine::FontLibrary::DefaultBold());
     ASSERT_TRUE(registered);
     using engine::ui::Text;
-    struct Case {
-        const char* name;
-        std::function<void(Text&)> change;
-    };
-    const std::vector<Case> cases = {
-        {"text of the same length", [](Text& t) { t.text = "Joinery joint <b>wood</b>\nOak and elm\nAsh"; }},
-        {"font", [](Text& t) { t.font = "UiRendererTestBold"; }},
-        {"font size", [](Text& t) { t.fontSize = 26; }},
-        {"font style", [](Text& t) { t.fontStyle = engine::FontStyle::Italic; }},
-        {"alignment", [](Text& t) { t.alignment = engine::TextAnchor::LowerRight; }},
-        {"line spacing", [](Text& t) { t.lineSpacing = 0.5f; }},
-        {"letter spacing", [](Text& t) { t.letterSpacing = 3.f; }},
-        {"rich text", [](Text& t) { t.supportRichText = false; }},
-        {"horizontal overflow", [](Text& t) { t.horizontalOverflow = engine::HorizontalWrapMode::Overflow; }},
-        {"vertical overflow", [](Text& t) { t.verticalOverflow = engine::VerticalWrapMode::Overflow; }},
-        {"colour", [](Text& t) { t.color = {0, 1, 0, 1}; }},
+    std::vector<LabelChange> cases = LabelInputChanges("UiRendererTestBold");
+    const std::vector<LabelChange> placement = {
         {"rectangle's size", [](Text& t) { engine::ui::EnsureRectTransform(t.gameObject()).SetSizeDelta({260, 130}); }},
         {"rectangle's place", [](Text& t) { engine::ui::EnsureRectTransform(t.gameObject()).SetAnchoredPosition({150, 420}); }},
         {"canvas scale", [this](Text&) {
@@ -588,6 +575,7 @@ TEST_F(UiRendererTest, TextDrawnFromItsCacheIsWhatAFreshRendererDraws) {
              scaler->scaleFactor = 1.5f;
          }},
     };
+    cases.insert(cases.end(), placement.begin(), placement.end());
     auto label = MakeText("label", Rect(100, 400, 220, 100), "", 30);
     auto same = [](const std::vector<UiQuad>& a, const std::vector<UiQuad>& b) {
         if (a.size() != b.size()) return false;
@@ -596,19 +584,9 @@ TEST_F(UiRendererTest, TextDrawnFromItsCacheIsWhatAFreshRendererDraws) {
             if (a[i].corners != b[i].corners || a[i].colors != b[i].colors) return false;
         return true;
     };
-    for (const Case& c : cases) {
+    for (const LabelChange& c : cases) {
         SCOPED_TRACE(c.name);
-        label->text = "Joinery joins <b>wood</b>\nOak and elm\nAsh";
-        label->font = std::string(engine::FontLibrary::kDefaultName);
-        label->fontSize = 30;
-        label->fontStyle = engine::FontStyle::Normal;
-        label->alignment = engine::TextAnchor::UpperLeft;
-        label->lineSpacing = 1;
-        label->letterSpacing = 0;
-        label->supportRichText = true;
-        label->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
-        label->verticalOverflow = engine::VerticalWrapMode::Truncate;
-        label->color = {1, 1, 1, 1};
+        ResetLabelInputs(*label, "Joinery joins <b>wood</b>\nOak and elm\nAsh", 30);
         RectOf(label->gameObject()).SetSizeDelta({220, 100});  // wraps the first line, cuts the last two
         RectOf(label->gameObject()).SetAnchoredPosition({100, 400});
         scaler->uiScaleMode = engine::ui::CanvasScaler::ScaleMode::ScaleWithScreenSize;
