@@ -22,19 +22,12 @@
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "support/EngineFixture.h"
 
 namespace assets_test {
 
-inline std::vector<std::string>& Events() {
-    static std::vector<std::string> events;
-    return events;
-}
-inline std::string TakeEvents() {
-    std::string out;
-    for (auto& e : Events()) out += (out.empty() ? "" : " ") + e;
-    Events().clear();
-    return out;
-}
+using testing_support::Events;
+using testing_support::TakeEvents;
 
 inline int CountTree(const engine::Transform& t) {
     int n = 1;
@@ -136,20 +129,11 @@ inline std::vector<std::uint8_t> TestPng(int w, int h) {
     return t.EncodeToPNG();
 }
 
-class AssetsFixture : public ::testing::Test {
+class AssetsFixture : public testing_support::RegistryWorldFixture {
 protected:
     void SetUp() override {
-        previousRegistry_ = engine::Registry::Current();
-        previousWorld_ = engine::World::Current();
         ASSERT_FALSE(SourceDir().empty()) << "JOINERY_SOURCE_DIR is not set";
-        engine::RegisterCoreTypes(registry);
-        registry.RegisterComponent<TestPanel>();
-        registry.RegisterComponent<TestLabel>();
-        registry.RegisterComponent<TestRecorder>();
-        RegisterTestTypes(registry);
-        engine::Registry::SetCurrent(&registry);
-        world = std::make_unique<engine::World>();
-        engine::World::SetCurrent(world.get());
+        RegistryWorldFixture::SetUp();
         scene = world->CreateScene("Test");
 
         static int counter = 0;
@@ -166,17 +150,15 @@ protected:
 
     void TearDown() override {
         bundles.reset();
-        if (world) world->EndOfFrame();
-        world.reset();
-        engine::World::SetCurrent(previousWorld_);
-        engine::Registry::SetCurrent(previousRegistry_);
+        RegistryWorldFixture::TearDown();
         std::error_code ec;
         std::filesystem::remove_all(generated, ec);
-        Events().clear();
     }
-
-    // For a test file's own component classes.
-    virtual void RegisterTestTypes(engine::Registry&) {}
+    void RegisterFixtureTypes(engine::Registry& r) override {
+        r.RegisterComponent<TestPanel>();
+        r.RegisterComponent<TestLabel>();
+        r.RegisterComponent<TestRecorder>();
+    }
 
     // Writes a file under the generated root, making its folders.
     void WriteFile(const std::string& relative, const std::vector<std::uint8_t>& bytes) {
@@ -189,15 +171,9 @@ protected:
         WriteFile(relative, std::vector<std::uint8_t>(text.begin(), text.end()));
     }
 
-    engine::Registry registry;
-    std::unique_ptr<engine::World> world;
     engine::SceneId scene = 0;
     std::string generated;
     std::unique_ptr<engine::BundleManager> bundles;
-
-private:
-    engine::Registry* previousRegistry_ = nullptr;
-    engine::World* previousWorld_ = nullptr;
 };
 
 }  // namespace assets_test

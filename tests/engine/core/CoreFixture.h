@@ -14,20 +14,13 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "support/EngineFixture.h"
 
 namespace core_test {
 
 // Every callback of every Recorder, as "label:Event", in call order.
-inline std::vector<std::string>& Events() {
-    static std::vector<std::string> events;
-    return events;
-}
-inline std::string TakeEvents() {
-    std::string out;
-    for (auto& e : Events()) out += (out.empty() ? "" : " ") + e;
-    Events().clear();
-    return out;
-}
+using testing_support::Events;
+using testing_support::TakeEvents;
 
 class Recorder : public engine::Component {
 public:
@@ -62,29 +55,13 @@ private:
     }
 };
 
-class WorldFixture : public ::testing::Test {
+class WorldFixture : public testing_support::RegistryWorldFixture {
 protected:
     void SetUp() override {
-        previousRegistry_ = engine::Registry::Current();
-        previousWorld_ = engine::World::Current();
-        engine::RegisterCoreTypes(registry);
-        registry.RegisterComponent<Recorder>();
-        RegisterTestTypes(registry);
-        engine::Registry::SetCurrent(&registry);
-        world = std::make_unique<engine::World>();
-        engine::World::SetCurrent(world.get());
+        RegistryWorldFixture::SetUp();
         scene = world->CreateScene("Test");
-        Events().clear();
     }
-    void TearDown() override {
-        world->EndOfFrame();
-        world.reset();
-        engine::World::SetCurrent(previousWorld_);
-        engine::Registry::SetCurrent(previousRegistry_);
-        Events().clear();
-    }
-    // For a test file's own component classes.
-    virtual void RegisterTestTypes(engine::Registry&) {}
+    void RegisterFixtureTypes(engine::Registry& r) override { r.RegisterComponent<Recorder>(); }
 
     engine::Ref<engine::GameObject> Make(const std::string& name, engine::Ref<engine::GameObject> parent = {}) {
         return engine::GameObject::Create(name, parent ? &parent->transform() : nullptr);
@@ -93,13 +70,7 @@ protected:
         return *go->AddComponent<Recorder>(std::move(label));
     }
 
-    engine::Registry registry;
-    std::unique_ptr<engine::World> world;
     engine::SceneId scene = 0;
-
-private:
-    engine::Registry* previousRegistry_ = nullptr;
-    engine::World* previousWorld_ = nullptr;
 };
 
 }  // namespace core_test

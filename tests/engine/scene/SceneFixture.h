@@ -18,19 +18,12 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
+#include "support/EngineFixture.h"
 
 namespace scene_test {
 
-inline std::vector<std::string>& Events() {
-    static std::vector<std::string> events;
-    return events;
-}
-inline std::string TakeEvents() {
-    std::string out;
-    for (auto& e : Events()) out += (out.empty() ? "" : " ") + e;
-    Events().clear();
-    return out;
-}
+using testing_support::Events;
+using testing_support::TakeEvents;
 
 // Notes "name:Event"; at Awake also how many roots its scene had.
 class TestRecorder : public engine::Component {
@@ -54,16 +47,10 @@ inline std::string_view ModeName(engine::LoadSceneMode mode) {
     return mode == engine::LoadSceneMode::Single ? "Single" : "Additive";
 }
 
-class SceneFixture : public ::testing::Test {
+class SceneFixture : public testing_support::RegistryWorldFixture {
 protected:
     void SetUp() override {
-        previousRegistry_ = engine::Registry::Current();
-        previousWorld_ = engine::World::Current();
-        engine::RegisterCoreTypes(registry);
-        registry.RegisterComponent<TestRecorder>();
-        engine::Registry::SetCurrent(&registry);
-        world = std::make_unique<engine::World>();
-        engine::World::SetCurrent(world.get());
+        RegistryWorldFixture::SetUp();
         const char* source = std::getenv("JOINERY_SOURCE_DIR");
         bundles = std::make_unique<engine::BundleManager>(std::string(source ? source : "") + "/tests/data/bundles");
         scenes = std::make_unique<engine::SceneManager>(*world, bundles.get());
@@ -87,12 +74,9 @@ protected:
     void TearDown() override {
         scenes.reset();
         bundles.reset();
-        world->EndOfFrame();
-        world.reset();
-        engine::World::SetCurrent(previousWorld_);
-        engine::Registry::SetCurrent(previousRegistry_);
-        Events().clear();
+        RegistryWorldFixture::TearDown();
     }
+    void RegisterFixtureTypes(engine::Registry& r) override { r.RegisterComponent<TestRecorder>(); }
 
     void Frame() {
         scenes->Step();
@@ -110,17 +94,11 @@ protected:
         return out;
     }
 
-    engine::Registry registry;
-    std::unique_ptr<engine::World> world;
     std::unique_ptr<engine::BundleManager> bundles;
     std::unique_ptr<engine::SceneManager> scenes;
     std::unique_ptr<engine::Object> listenerOwner;
     std::map<std::string, int> builds;
     std::map<std::string, engine::SceneId> builtInto;
-
-private:
-    engine::Registry* previousRegistry_ = nullptr;
-    engine::World* previousWorld_ = nullptr;
 };
 
 }  // namespace scene_test
