@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "support/EngineFixture.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/anim/IColorTarget.h"
 #include "engine/core/CoreTypes.h"
@@ -27,27 +28,21 @@ public:
     void SetColor(const engine::Color& c) override { color = c; }
 };
 
-class AnimFixture : public ::testing::Test {
+class AnimFixture : public testing_support::RegistryWorldFixture {
 protected:
     void SetUp() override {
-        previousRegistry_ = engine::Registry::Current();
-        previousWorld_ = engine::World::Current();
         previousTime_ = engine::Time::Installed();
-        engine::RegisterCoreTypes(registry);
-        engine::RegisterAnimTypes(registry);
-        registry.RegisterComponent<TintProbe>();
-        engine::Registry::SetCurrent(&registry);
         engine::Time::Install(&time);
-        world = std::make_unique<engine::World>();
-        engine::World::SetCurrent(world.get());
+        RegistryWorldFixture::SetUp();
         world->CreateScene("Anim");
     }
     void TearDown() override {
-        world->EndOfFrame();
-        world.reset();
-        engine::World::SetCurrent(previousWorld_);
+        RegistryWorldFixture::TearDown();
         engine::Time::Install(previousTime_);
-        engine::Registry::SetCurrent(previousRegistry_);
+    }
+    void RegisterFixtureTypes(engine::Registry& r) override {
+        engine::RegisterAnimTypes(r);
+        r.RegisterComponent<TintProbe>();
     }
 
     void Step(float dt) {
@@ -73,13 +68,9 @@ protected:
         ASSERT_TRUE(info->read(c, value)) << property;
     }
 
-    engine::Registry registry;
     engine::TimeState time;
-    std::unique_ptr<engine::World> world;
 
 private:
-    engine::Registry* previousRegistry_ = nullptr;
-    engine::World* previousWorld_ = nullptr;
     engine::TimeState* previousTime_ = nullptr;
 };
 
