@@ -9,21 +9,12 @@
 #include "data/GameSettingData.h"
 #include "data/GlobalData.h"
 #include "engine/loop/Time.h"
+#include "engine/text/Split.h"
 #include "framework/BundleVersion.h"
 #include "framework/GlobalMgr.h"
 
 namespace game {
 namespace {
-
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-    std::vector<std::string_view> pieces;
-    for (;;) {
-        auto at = text.find(separator);
-        pieces.push_back(text.substr(0, at));
-        if (at == std::string_view::npos) return pieces;
-        text.remove_prefix(at + 1);
-    }
-}
 
 bool AllDigits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -206,8 +197,8 @@ bool UserData::AnalysisCraftJson(std::string_view section, std::string_view star
     UserData& user = Get();
     TakeOverSaveRecord();
     EnsureContentSets(user.saveData);
-    auto sectionPieces = Split(section, '-');
-    auto starPieces = Split(stars, '-');
+    auto sectionPieces = engine::SplitText(section, '-');
+    auto starPieces = engine::SplitText(stars, '-');
     if (!ValidatePieces(sectionPieces, "section", "AnalysisCraftJson") ||
         !ValidatePieces(starPieces, "star", "AnalysisCraftJson"))
         return false;
@@ -236,7 +227,7 @@ bool UserData::AnalysisCraftJson(std::string_view section, std::string_view star
 
 bool UserData::SectionToTitle(std::string_view section, std::optional<std::string_view> index,
                               std::optional<std::string_view> status) {
-    auto pieces = Split(section, '-');
+    auto pieces = engine::SplitText(section, '-');
     if (!ValidatePieces(pieces, "section", "SectionToTitle")) return false;
     bool passed = index && status;
     if (passed && (index->empty() || !AllDigits(*index) || status->empty() || !AllDigits(*status))) {

@@ -12,6 +12,7 @@
 #include "engine/log/Log.h"
 #include "engine/log/Redactor.h"
 #include "engine/text/NumberText.h"
+#include "engine/text/Split.h"
 #include "framework/BundleVersion.h"
 #include "framework/GlobalMgr.h"
 #include "framework/UtilCipher.h"
@@ -23,13 +24,8 @@ using engine::Json;
 
 std::vector<std::string> SplitNonEmpty(std::string_view text, char separator) {
     std::vector<std::string> pieces;
-    while (!text.empty()) {
-        auto at = text.find(separator);
-        std::string_view piece = text.substr(0, at);
+    for (std::string_view piece : engine::SplitText(text, separator))
         if (!piece.empty()) pieces.emplace_back(piece);
-        if (at == std::string_view::npos) break;
-        text.remove_prefix(at + 1);
-    }
     return pieces;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/text/Split.h"
 #include "engine/text/Utf8.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
@@ -22,21 +23,6 @@
 #include "framework/UtilPopup.h"
 
 namespace game {
-
-namespace {
-
-std::vector<std::string> SplitTip(std::string_view tip) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = tip.find('_', start);
-        parts.emplace_back(tip.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) return parts;
-        start = at + 1;
-    }
-}
-
-}  // namespace
 
 void LoadMgr::SetupUI() {
     if (canvas) return;
@@ -166,7 +152,7 @@ void LoadMgr::ShowTip() {
     auto* source = dynamic_cast<ITipContentSource*>(proxy.get());
     if (!source) return;
     const std::string tip = source->GetTipContent();
-    const auto parts = SplitTip(tip);
+    const auto parts = engine::SplitText(tip, '_');
     if (parts.size() < 3) {
         engine::LogWarning("[LoadMgr.FadeToScene] tip \"" + tip + "\" is not of the form group_number_picture");
         return;
@@ -177,12 +163,12 @@ void LoadMgr::ShowTip() {
         const float width = rect ? rect->rect().width : 0.f;
         const bool chinese = GameServices::IsChineseLanguage();
         const int lineChars = static_cast<int>(width / (chinese ? kChineseCharWidth : kCharWidth));
-        TipLayout layout = LayoutTip(Util::Words(parts[0] + "_" + parts[1]), lineChars, chinese);
+        TipLayout layout = LayoutTip(Util::Words(std::string(parts[0]) + "_" + std::string(parts[1])), lineChars, chinese);
         page_->Text_poetry->alignment = layout.centred ? engine::TextAnchor::UpperCenter : engine::TextAnchor::UpperLeft;
         page_->Text_poetry->SetText(std::move(layout.text));
     }
     if (page_->Img) {
-        const std::string spriteName = "Tip" + parts[2];
+        const std::string spriteName = "Tip" + std::string(parts[2]);
         auto bundle = ResMgr::Instance() ? ResMgr::Instance()->ShareRuntime() : nullptr;
         if (bundle && bundle->KindOf(spriteName) == engine::Sprite::kAssetKind)
             page_->Img->SetSprite(bundle->LoadAsset<engine::Sprite>(spriteName));

@@ -10,6 +10,7 @@
 #include "engine/json/JsonText.h"
 #include "engine/log/Log.h"
 #include "engine/text/NumberText.h"
+#include "engine/text/Split.h"
 #include "engine/text/Utf8.h"
 
 namespace game::MethodExtend {
@@ -96,24 +97,13 @@ Vector3 ToVector3(std::span<const double> list) {
 }
 
 namespace {
-std::vector<std::string_view> SplitCommas(std::string_view text) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = text.find(',', start);
-        pieces.push_back(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-        if (comma == std::string_view::npos) return pieces;
-        start = comma + 1;
-    }
-}
-
 std::string JoinFloats(const Vector3& v) {
     return engine::FormatFloat(v.x) + "," + engine::FormatFloat(v.y) + "," + engine::FormatFloat(v.z);
 }
 }  // namespace
 
 Vector3 ToVector3(std::string_view text) {
-    const auto pieces = SplitCommas(text);
+    const auto pieces = engine::SplitText(text, ',');
     float xyz[3] = {0, 0, 0};
     for (std::size_t i = 0; i < 3; ++i) {
         auto number = i < pieces.size() ? engine::ParseFloat(pieces[i]) : std::nullopt;
@@ -164,7 +154,7 @@ std::string GetEulerString(const engine::Quaternion& rotation) {
 std::vector<double> ToDoubleArray(std::string_view text) {
     std::vector<double> numbers;
     if (text.empty()) return numbers;
-    for (std::string_view piece : SplitCommas(text)) {
+    for (std::string_view piece : engine::SplitText(text, ',')) {
         auto number = engine::ParseDouble(piece);
         if (!number) {
             engine::LogError(fmt::format("[MethodExtend.ToDoubleArray] \"{}\" is not a list of numbers", text));

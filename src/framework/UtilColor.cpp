@@ -8,6 +8,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/text/NumberText.h"
+#include "engine/text/Split.h"
 
 namespace game::Util {
 
@@ -26,20 +27,9 @@ float GammaToLinear(float c) {
 
 int ToByte(float channel) { return static_cast<int>(std::nearbyint(std::clamp(channel, 0.f, 1.f) * 255.f)); }
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = text.find(separator, start);
-        pieces.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) return pieces;
-        start = at + 1;
-    }
-}
-
 // The first `count` comma-separated numbers of a field.
 bool ReadFloats(std::string_view field, float* out, std::size_t count) {
-    const auto pieces = Split(field, ',');
+    const auto pieces = engine::SplitText(field, ',');
     if (pieces.size() < count) return false;
     for (std::size_t i = 0; i < count; ++i) {
         auto number = engine::ParseFloat(pieces[i]);
@@ -79,7 +69,7 @@ engine::Color FixUiColor(const engine::Color& colour, bool linearColorSpace) {
 }
 
 std::optional<LightData> ParseLightData(std::string_view text) {
-    const auto fields = Split(text, '|');
+    const auto fields = engine::SplitText(text, '|');
     LightData light;
     float v[4];
     bool ok = fields.size() >= 5;

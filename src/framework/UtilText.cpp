@@ -1,5 +1,6 @@
 #include "framework/UtilText.h"
 
+#include "engine/text/Split.h"
 #include "engine/text/Unicode.h"
 #include "engine/text/Utf8.h"
 
@@ -7,21 +8,6 @@ namespace game::Util {
 namespace {
 
 constexpr std::string_view kEmDash = "\u2014";
-
-// Every piece between separators, empty ones included ("a  b" gives a, "", b).
-std::vector<std::string_view> Split(std::string_view text, std::string_view separator) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t at = text.find(separator, start);
-        if (at == std::string_view::npos) {
-            pieces.push_back(text.substr(start));
-            return pieces;
-        }
-        pieces.push_back(text.substr(start, at - start));
-        start = at + separator.size();
-    }
-}
 
 }  // namespace
 
@@ -59,7 +45,7 @@ std::string NumberToChinese(std::string_view text) {
 }
 
 std::string SetText(ITextMeasurer& widget, std::string_view text, float maxWidth) {
-    std::vector<std::string_view> pieces = Split(text, " ");
+    std::vector<std::string_view> pieces = engine::SplitText(text, " ");
     std::string line;
     std::string result;
     for (std::size_t i = 0; i < pieces.size();) {
@@ -83,7 +69,7 @@ std::string SetText(ITextMeasurer& widget, std::string_view text, float maxWidth
 }
 
 void TextLeftAndRightAlignment(ITextMeasurer& widget, std::string_view text, float maxWidth) {
-    std::vector<std::string_view> parts = Split(text, kEmDash);
+    std::vector<std::string_view> parts = engine::SplitText(text, kEmDash);
     // The author follows a doubled dash, so it is the third part; without one there is no
     // author line and the whole text is wrapped as it stands.
     if (parts.size() < 3) {
