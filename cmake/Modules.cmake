@@ -1,9 +1,18 @@
-# joinery_module(<name> [DEPS <targets>...])
-# One static library per folder: every .cpp beside the CMakeLists.txt that calls it.
+# joinery_module(<name> [SOURCE_DIRS <subfolders>...] [DEPS <targets>...])
+# One static library per folder: every .cpp beside the CMakeLists.txt that calls it, or in the
+# named subfolders of it.
 # Headers are included as "engine/<module>/X.h" or "<subsystem>/X.h" from src/.
 function(joinery_module name)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(M "" "" "DEPS;SOURCE_DIRS" ${ARGN})
+  if(M_SOURCE_DIRS)
+    set(sources)
+    foreach(dir ${M_SOURCE_DIRS})
+      file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+      list(APPEND sources ${found})
+    endforeach()
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)

@@ -22,8 +22,8 @@
 #include "engine/text/NumberText.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiRenderer.h"
-#include "framework/StartUpTypes.h"
-#include "net/StartUpServices.h"
+#include "framework/startup/StartUpTypes.h"
+#include "framework/startup/StartUpServices.h"
 
 namespace game {
 

@@ -15,10 +15,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTypes.h"
-#include "framework/EffectTypes.h"
-#include "framework/FrameworkTypes.h"
-#include "framework/StartUpTypes.h"
-#include "framework/VUIMgr.h"
+#include "framework/effects/EffectTypes.h"
+#include "framework/managers/FrameworkTypes.h"
+#include "framework/startup/StartUpTypes.h"
+#include "framework/screens/ScreenTypes.h"
 #include "menu/MenuTypes.h"
 #include "net/NetTypes.h"
 
@@ -51,7 +51,7 @@ void RegisterAll(engine::Registry& registry) {
          engine::CastAsset<engine::PhysicMaterial>});
 
     RegisterFrameworkTypes(registry);
-    RegisterUIPanelTypes(registry);
+    RegisterScreenTypes(registry);
     RegisterStartUpTypes(registry);
     RegisterEffectTypes(registry);
     RegisterNetTypes(registry);

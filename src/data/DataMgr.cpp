@@ -14,7 +14,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/render/Texture2D.h"
 #include "engine/text/Utf7.h"
-#include "framework/GlobalMgr.h"
+#include "framework/managers/GlobalMgr.h"
 
 namespace game {
 namespace fs = std::filesystem;

@@ -32,7 +32,7 @@
 #include "engine/json/JsonText.h"
 #include "engine/json/Record.h"
 #include "engine/log/Log.h"
-#include "framework/Singleton.h"
+#include "framework/managers/Singleton.h"
 
 namespace engine {
 class Texture2D;

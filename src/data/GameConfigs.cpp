@@ -17,8 +17,8 @@
 #include "engine/log/Log.h"
 #include "engine/text/Format.h"
 #include "engine/text/NumberText.h"
-#include "framework/GlobalMgr.h"
-#include "framework/ResMgr.h"
+#include "framework/managers/GlobalMgr.h"
+#include "framework/managers/ResMgr.h"
 
 namespace game {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "data/ContextRecord.h"
 #include "engine/log/Log.h"
-#include "framework/BundleVersion.h"
-#include "framework/HardwareInfo.h"
+#include "framework/config/BundleVersion.h"
+#include "framework/managers/HardwareInfo.h"
 
 namespace game {
 namespace {

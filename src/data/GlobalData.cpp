@@ -4,9 +4,9 @@
 #include "data/GameConfigs.h"
 #include "data/GameSettingData.h"
 #include "engine/json/JsonText.h"
-#include "framework/BundleVersion.h"
-#include "framework/MethodExtendValue.h"
-#include "framework/UtilCipher.h"
+#include "framework/config/BundleVersion.h"
+#include "framework/util/MethodExtendValue.h"
+#include "framework/util/UtilCipher.h"
 
 namespace game {
 

@@ -10,8 +10,8 @@
 #include "data/GlobalData.h"
 #include "engine/loop/Time.h"
 #include "engine/text/Split.h"
-#include "framework/BundleVersion.h"
-#include "framework/GlobalMgr.h"
+#include "framework/config/BundleVersion.h"
+#include "framework/managers/GlobalMgr.h"
 
 namespace game {
 namespace {

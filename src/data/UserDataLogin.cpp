@@ -13,9 +13,9 @@
 #include "engine/log/Redactor.h"
 #include "engine/text/NumberText.h"
 #include "engine/text/Split.h"
-#include "framework/BundleVersion.h"
-#include "framework/GlobalMgr.h"
-#include "framework/UtilCipher.h"
+#include "framework/config/BundleVersion.h"
+#include "framework/managers/GlobalMgr.h"
+#include "framework/util/UtilCipher.h"
 
 namespace game {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/mvc/Proxy.h"
-#include "framework/LanguageSwitch.h"
-#include "framework/LoadMgr.h"
+#include "framework/screens/LanguageSwitch.h"
+#include "framework/screens/LoadMgr.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/Callback.h"
+#include "framework/util/Callback.h"
 
 namespace game {
 

@@ -16,9 +16,9 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Random.h"
-#include "framework/BundleVersion.h"
-#include "framework/UtilCipher.h"
-#include "framework/UtilDevice.h"
+#include "framework/config/BundleVersion.h"
+#include "framework/util/UtilCipher.h"
+#include "framework/util/UtilDevice.h"
 
 namespace game {
 namespace {

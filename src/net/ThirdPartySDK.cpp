@@ -7,7 +7,7 @@
 #include "engine/json/JsonText.h"
 #include "engine/log/Log.h"
 #include "engine/log/Redactor.h"
-#include "framework/UtilPopup.h"
+#include "framework/screens/UtilPopup.h"
 #include "net/CorvaneSdk.h"
 #include "net/CorvaneSdkCallBack.h"
 #include "net/NetMgr.h"

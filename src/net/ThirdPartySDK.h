@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "framework/Callback.h"
+#include "framework/util/Callback.h"
 
 namespace game {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "account/PlayerInfoProxy.h"
-#include "framework/AppFacade.h"
-#include "framework/MediatorClassRef.h"
-#include "framework/StartUpCommand.h"
+#include "framework/screens/AppFacade.h"
+#include "framework/screens/MediatorClassRef.h"
+#include "framework/screens/StartUpCommand.h"
 #include "framework/StartUpFixture.h"
 #include "menu/MenuProxy.h"
 #include "support/LogCapture.h"

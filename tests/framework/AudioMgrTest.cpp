@@ -13,7 +13,7 @@
 #include "engine/loop/PlayerLoop.h"
 #include "engine/loop/Time.h"
 #include "engine/mvc/Proxy.h"
-#include "framework/AudioMgr.h"
+#include "framework/screens/AudioMgr.h"
 #include "support/LogCapture.h"
 
 namespace startup_flow {

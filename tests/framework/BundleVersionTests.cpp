@@ -10,7 +10,7 @@
 #include "ManagerFixture.h"
 #include "engine/json/JsonText.h"
 #include "engine/json/Record.h"
-#include "framework/BundleVersion.h"
+#include "framework/config/BundleVersion.h"
 #include "support/LogCapture.h"
 
 namespace manager_test {

@@ -2,7 +2,7 @@
 
 #include "ManagerFixture.h"
 #include "engine/loop/Time.h"
-#include "framework/DebugMgr.h"
+#include "framework/managers/DebugMgr.h"
 
 namespace manager_test {
 namespace {

@@ -1,6 +1,6 @@
 // The effect components by name: registration, template loading through their property tables
 // and cloning with their settings.
-#include "framework/EffectTypes.h"
+#include "framework/effects/EffectTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@
 #include "engine/json/JsonText.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
-#include "framework/FadeMateralAlpha.h"
-#include "framework/ScreenSpriteMask.h"
-#include "framework/ShakeCamera.h"
+#include "framework/effects/FadeMateralAlpha.h"
+#include "framework/effects/ScreenSpriteMask.h"
+#include "framework/effects/ShakeCamera.h"
 
 namespace {
 

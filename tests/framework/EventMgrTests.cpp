@@ -7,7 +7,7 @@
 
 #include "InfoLines.h"
 #include "ManagerFixture.h"
-#include "framework/EventMgr.h"
+#include "framework/managers/EventMgr.h"
 #include "support/LogCapture.h"
 
 namespace manager_test {

@@ -1,5 +1,5 @@
 // The banned-word filter: list loading, first-listed-word-wins masking, code points.
-#include "framework/FilterSensitiveWords.h"
+#include "framework/util/FilterSensitiveWords.h"
 
 #include <gtest/gtest.h>
 

@@ -33,11 +33,13 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTypes.h"
-#include "framework/FrameworkTypes.h"
-#include "framework/GameServices.h"
-#include "framework/StartUpTypes.h"
-#include "framework/UtilPopup.h"
-#include "framework/VUIMgr.h"
+#include "framework/managers/FrameworkTypes.h"
+#include "framework/screens/ScreenTypes.h"
+#include "framework/startup/StartUpTypes.h"
+#include "framework/startup/UIDialogPage.h"
+#include "framework/screens/GameServices.h"
+#include "framework/screens/UtilPopup.h"
+#include "framework/screens/VUIMgr.h"
 
 namespace startup_flow {
 
@@ -70,7 +72,8 @@ protected:
         if (!registry.Has("RectTransform")) engine::ui::RegisterUiTypes(registry);
         if (!registry.Has("Text")) engine::ui::RegisterTextTypes(registry);
         if (!registry.Has("AudioSource")) engine::RegisterAudioTypes(registry);
-        if (!registry.Has("VUIMgr")) game::RegisterUIPanelTypes(registry);
+        if (!registry.Has("VUIMgr")) game::RegisterScreenTypes(registry);
+        if (!registry.Has("UIDialogPage")) game::RegisterStartUpTypes(registry);
         if (!registry.Has("MediatorClassRef")) game::RegisterFrameworkTypes(registry);
         if (!registry.Has("LogoMgr")) game::RegisterStartUpTypes(registry);
         MakeContext();

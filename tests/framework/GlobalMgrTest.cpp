@@ -9,7 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Texture2D.h"
-#include "framework/GlobalMgr.h"
+#include "framework/managers/GlobalMgr.h"
 #include "framework/StartUpFixture.h"
 #include "support/LogCapture.h"
 

@@ -7,7 +7,7 @@
 #include "InfoLines.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Paths.h"
-#include "framework/HardwareInfo.h"
+#include "framework/managers/HardwareInfo.h"
 #include "support/LogCapture.h"
 
 namespace manager_test {

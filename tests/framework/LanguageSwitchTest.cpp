@@ -15,7 +15,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "framework/LanguageSwitch.h"
+#include "framework/screens/LanguageSwitch.h"
 
 namespace startup_flow {
 namespace {

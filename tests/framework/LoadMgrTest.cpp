@@ -14,9 +14,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "framework/GlobalMgr.h"
-#include "framework/LoadMgr.h"
-#include "framework/UILoadPage.h"
+#include "framework/managers/GlobalMgr.h"
+#include "framework/screens/LoadMgr.h"
+#include "framework/screens/UILoadPage.h"
 #include "support/LogCapture.h"
 
 namespace startup_flow {

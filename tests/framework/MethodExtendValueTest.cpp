@@ -1,4 +1,4 @@
-#include "framework/MethodExtendValue.h"
+#include "framework/util/MethodExtendValue.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "framework/GlobalMgr.h"
-#include "framework/MethodExtendWidget.h"
+#include "framework/managers/GlobalMgr.h"
+#include "framework/util/MethodExtendWidget.h"
 #include "support/LogCapture.h"
 
 namespace panel_test {

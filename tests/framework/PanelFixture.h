@@ -28,10 +28,13 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTypes.h"
-#include "framework/FrameworkTypes.h"
-#include "framework/GameServices.h"
-#include "framework/UtilPopup.h"
-#include "framework/VUIMgr.h"
+#include "framework/managers/FrameworkTypes.h"
+#include "framework/screens/ScreenTypes.h"
+#include "framework/startup/StartUpTypes.h"
+#include "framework/startup/UIDialogPage.h"
+#include "framework/screens/GameServices.h"
+#include "framework/screens/UtilPopup.h"
+#include "framework/screens/VUIMgr.h"
 
 namespace panel_test {
 
@@ -57,7 +60,8 @@ protected:
         game::RegisterAll(registry);
         if (!registry.Has("RectTransform")) engine::ui::RegisterUiTypes(registry);
         if (!registry.Has("Text")) engine::ui::RegisterTextTypes(registry);
-        if (!registry.Has("VUIMgr")) game::RegisterUIPanelTypes(registry);
+        if (!registry.Has("VUIMgr")) game::RegisterScreenTypes(registry);
+        if (!registry.Has("UIDialogPage")) game::RegisterStartUpTypes(registry);
         if (!registry.Has("MediatorClassRef")) game::RegisterFrameworkTypes(registry);
 
         engine::AppOptions options;
@@ -73,6 +77,7 @@ protected:
         game::GameServices::Get().soundFlag = [] { return false; };
         if (withPanels) InstallEnglishTexts();
         ui = game::VUIMgr::Instance();
+        game::UIDialogPage::BindNativeEscape();
         Step();
     }
     ~PanelFixture() override {

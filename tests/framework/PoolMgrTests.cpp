@@ -6,8 +6,8 @@
 #include "InfoLines.h"
 #include "ManagerFixture.h"
 #include "engine/core/Transform.h"
-#include "framework/ObjectPool.h"
-#include "framework/PoolMgr.h"
+#include "framework/managers/ObjectPool.h"
+#include "framework/managers/PoolMgr.h"
 #include "support/LogCapture.h"
 
 namespace manager_test {

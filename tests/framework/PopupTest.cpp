@@ -15,11 +15,11 @@
 #include "engine/render/Texture2D.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/CanvasGroup.h"
-#include "framework/PointPanelCtrl.h"
-#include "framework/RenamePanelCtrl.h"
-#include "framework/RoutineMgr.h"
-#include "framework/SelectPanelCtrl.h"
-#include "framework/UIDialogPage.h"
+#include "framework/screens/PointPanelCtrl.h"
+#include "framework/screens/RenamePanelCtrl.h"
+#include "framework/managers/RoutineMgr.h"
+#include "framework/screens/SelectPanelCtrl.h"
+#include "framework/startup/UIDialogPage.h"
 #include "support/LogCapture.h"
 
 namespace panel_test {

@@ -17,8 +17,8 @@
 #include "engine/log/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
-#include "framework/GlobalMgr.h"
-#include "framework/ResMgr.h"
+#include "framework/managers/GlobalMgr.h"
+#include "framework/managers/ResMgr.h"
 #include "support/LogCapture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "ManagerFixture.h"
 #include "engine/loop/Task.h"
 #include "engine/loop/Time.h"
-#include "framework/EventMgr.h"
-#include "framework/RoutineMgr.h"
+#include "framework/managers/EventMgr.h"
+#include "framework/managers/RoutineMgr.h"
 
 namespace manager_test {
 namespace {

@@ -1,6 +1,6 @@
 // The screen sprite mask over the null render backend: what the mask camera draws, the texture
 // and sprite it keeps, and what it leaves behind when switched off.
-#include "framework/ScreenSpriteMask.h"
+#include "framework/effects/ScreenSpriteMask.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "framework/Singleton.h"
+#include "framework/managers/Singleton.h"
 #include "framework/StartUpFixture.h"
 #include "support/LogCapture.h"
 

@@ -21,7 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/mvc/Facade.h"
-#include "framework/FrameworkTypes.h"
+#include "framework/managers/FrameworkTypes.h"
 #include "menu/MenuTypes.h"
 
 namespace startup_test {

@@ -7,7 +7,7 @@
 
 #include "ManagerFixture.h"
 #include "engine/loop/Time.h"
-#include "framework/ThreadManager.h"
+#include "framework/managers/ThreadManager.h"
 
 namespace manager_test {
 namespace {

@@ -1,11 +1,11 @@
-#include "framework/UtilCipher.h"
+#include "framework/util/UtilCipher.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/crypto/Base64.h"
-#include "framework/BundleVersion.h"
+#include "framework/config/BundleVersion.h"
 #include "support/LogCapture.h"
 
 namespace {

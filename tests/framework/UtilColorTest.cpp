@@ -1,4 +1,4 @@
-#include "framework/UtilColor.h"
+#include "framework/util/UtilColor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/UtilDevice.h"
+#include "framework/util/UtilDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/UtilGeometry.h"
+#include "framework/util/UtilGeometry.h"
 
 #include <gtest/gtest.h>
 

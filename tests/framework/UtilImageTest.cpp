@@ -1,6 +1,6 @@
 // Texture scaling, cropping, white clipping and the filters on small pictures whose every pixel
 // is known, and the transparent capture over the null render backend.
-#include "framework/UtilImage.h"
+#include "framework/util/UtilImage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The ambient light tween, lights set from their description text and the render scale of the
 // quality setting.
-#include "framework/UtilLighting.h"
+#include "framework/util/UtilLighting.h"
 
 #include <gtest/gtest.h>
 
 #include "EffectFixture.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
-#include "framework/GlobalMgr.h"
+#include "framework/managers/GlobalMgr.h"
 #include "support/LogCapture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "framework/UtilQr.h"
+#include "framework/util/UtilQr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Screenshots over the null render backend, and texture copies.
-#include "framework/UtilScreenShot.h"
+#include "framework/util/UtilScreenShot.h"
 
 #include <gtest/gtest.h>
 

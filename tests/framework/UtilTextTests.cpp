@@ -5,7 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/text/Utf8.h"
-#include "framework/UtilText.h"
+#include "framework/util/UtilText.h"
 
 namespace {
 

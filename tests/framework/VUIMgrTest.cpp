@@ -13,8 +13,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
-#include "framework/GlobalMgr.h"
-#include "framework/UIDialogPage.h"
+#include "framework/managers/GlobalMgr.h"
+#include "framework/startup/UIDialogPage.h"
 #include "support/LogCapture.h"
 
 namespace panel_test {

@@ -1,5 +1,5 @@
 // Vertical text: the glyph quads mirrored about y = −x, each glyph upright and its size kept.
-#include "framework/VerticalText.h"
+#include "framework/effects/VerticalText.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "data/GameSettingData.h"
 #include "data/UserData.h"
 #include "engine/render/Texture2D.h"
-#include "framework/GlobalMgr.h"
+#include "framework/managers/GlobalMgr.h"
 #include "gamedata/DataFixture.h"
 #include "gamedata/LevelSamples.h"
 #include "support/LogCapture.h"

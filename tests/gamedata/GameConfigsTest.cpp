@@ -15,8 +15,8 @@
 #include "data/UserData.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/json/JsonText.h"
-#include "framework/GlobalMgr.h"
-#include "framework/ResMgr.h"
+#include "framework/managers/GlobalMgr.h"
+#include "framework/managers/ResMgr.h"
 #include "gamedata/TablesFixture.h"
 #include "support/LogCapture.h"
 

@@ -16,9 +16,9 @@
 #include "engine/json/JsonText.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Paths.h"
-#include "framework/BundleVersion.h"
-#include "framework/GlobalMgr.h"
-#include "framework/UtilCipher.h"
+#include "framework/config/BundleVersion.h"
+#include "framework/managers/GlobalMgr.h"
+#include "framework/util/UtilCipher.h"
 #include "gamedata/TablesFixture.h"
 #include "support/LogCapture.h"
 

@@ -5,7 +5,7 @@
 #include "data/GameConfigs.h"
 #include "data/GlobalData.h"
 #include "data/UserData.h"
-#include "framework/GlobalMgr.h"
+#include "framework/managers/GlobalMgr.h"
 #include "gamedata/DataFixture.h"
 #include "support/LogCapture.h"
 

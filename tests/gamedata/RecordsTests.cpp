@@ -7,7 +7,7 @@
 #include "data/GlobalData.h"
 #include "data/UserData.h"
 #include "engine/json/JsonText.h"
-#include "framework/UtilCipher.h"
+#include "framework/util/UtilCipher.h"
 #include "gamedata/DataFixture.h"
 #include "support/LogCapture.h"
 

@@ -1,0 +1,223 @@
+#include "framework/startup/UIDialogPage.h"
+
+#include <fmt/format.h>
+
+#include "engine/app/AppContext.h"
+#include "engine/log/Log.h"
+#include "engine/mvc/Facade.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/CanvasGroup.h"
+#include "framework/util/MethodExtendWidget.h"
+#include "framework/screens/UtilPopup.h"
+#include "framework/managers/GlobalMgr.h"
+#include "framework/screens/VUIMgr.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kLineFadeSeconds = 1.f;
+constexpr float kLineHoldSeconds = 3.f;
+constexpr float kLineGapSeconds = 0.2f;
+constexpr float kCloseFadeSeconds = 0.3f;
+
+struct QuitServicesState {
+    engine::OwnerToken owner;
+    UIDialogPage::QuitServices services;
+};
+
+const UIDialogPage::QuitServices* LiveQuitServices() {
+    auto* context = engine::AppContext::Current();
+    auto* state = context ? context->FindService<QuitServicesState>() : nullptr;
+    return state && state->owner.alive() ? &state->services : nullptr;
+}
+
+engine::Tween FadeGroup(const engine::Ref<engine::ui::CanvasGroup>& group, float alpha, float seconds) {
+    engine::ui::CanvasGroup* g = group.get();
+    return engine::To(
+               group, [g] { return g->alpha; }, [g](float a) { g->alpha = a; }, alpha, seconds)
+        .SetTarget(group);
+}
+
+void SetActiveAt(engine::Transform& root, std::string_view path, bool active) {
+    if (engine::Transform* child = root.Find(path)) child->gameObject().SetActive(active);
+}
+
+void SetLabel(const engine::Ref<engine::ui::Text>& text, std::string_view key) {
+    if (text) text->SetText(Util::Words(key));
+}
+
+void SetButtonLabel(const engine::Ref<engine::ui::Button>& button, std::string_view key) {
+    if (!button) return;
+    if (engine::Transform* label = button->transform().Find("Text"))
+        SetLabel(label->gameObject().GetComponent<engine::ui::Text>(), key);
+}
+
+void CloseDialogPanel() {
+    if (auto* ui = VUIMgr::Instance()) ui->Close(UIDialogPage::kPanelName);
+}
+
+}  // namespace
+
+// UIDialogPage -------------------------------------------------------------------------------------
+
+void UIDialogPage::SetDialog(DialogType type, std::vector<std::string> lines) {
+    engine::Transform& root = transform();
+    SetActiveAt(root, "ExitDialog", type == DialogType::Quit);
+    SetActiveAt(root, "LevelDialog", type == DialogType::Level);
+    SetActiveAt(root, "PopDialog", type == DialogType::Popup);
+    if (type != DialogType::Popup) return;
+
+    engine::Transform* pop = root.Find("PopDialog");
+    auto group = pop ? pop->gameObject().GetComponent<engine::ui::CanvasGroup>() : engine::Ref<engine::ui::CanvasGroup>();
+    if (!group) {
+        engine::LogError("[UIDialogPage.SetDialog] \"PopDialog\" has no canvas group");
+        return;
+    }
+    group->alpha = 0;
+    engine::Sequence sequence = engine::CreateSequence(*this);
+    for (std::string& line : lines) {
+        sequence.AppendCallback([this, line = std::move(line)] { ShowLine(line); });
+        sequence.Append(FadeGroup(group, 1, kLineFadeSeconds));
+        sequence.AppendInterval(kLineHoldSeconds);
+        sequence.Append(FadeGroup(group, 0, kLineFadeSeconds));
+        sequence.AppendInterval(kLineGapSeconds);
+    }
+    sequence.AppendCallback(CloseDialogPanel);
+}
+
+void UIDialogPage::ShowLine(const std::string& line) {
+    if (effectAni) {
+        const std::vector<std::string> clips = effectAni->clipNames();
+        if (!clips.empty()) effectAni->Play(clips.front());
+    }
+    const bool collected = line.find('#') != std::string::npos;
+    if (collected) {
+        const std::size_t start = line.find_first_not_of('#');
+        if (text_collect) text_collect->SetText(start == std::string::npos ? std::string() : line.substr(start));
+    } else if (text_content) {
+        text_content->SetText(line);
+    }
+    SetActiveAt(transform(), "PopDialog/Bg/Collect", collected);
+    SetActiveAt(transform(), "PopDialog/Bg/Text_content", !collected);
+}
+
+engine::Ref<UIDialogPage> UIDialogPage::Open(DialogType type, std::vector<std::string> lines) {
+    VUIMgr* ui = VUIMgr::Instance();
+    auto panel = ui ? ui->Show(kPanelName, UIType::PopUp) : engine::Ref<engine::GameObject>();
+    if (!panel) return {};
+    auto page = panel->GetComponent<UIDialogPage>();
+    if (!page) {
+        engine::LogError(fmt::format("[UIDialogPage.Open] \"{}\" has no {}", kPanelName, kTypeName));
+        return {};
+    }
+    page->SetDialog(type, std::move(lines));
+    return page;
+}
+
+void UIDialogPage::SetQuitServices(engine::OwnerToken owner, QuitServices services) {
+    auto* context = engine::AppContext::Current();
+    if (!context) {
+        engine::LogError("[UIDialogPage.SetQuitServices] no app context");
+        return;
+    }
+    context->Service<QuitServicesState>() = QuitServicesState{std::move(owner), std::move(services)};
+}
+
+void UIDialogPage::RequestQuit() {
+    const QuitServices* services = LiveQuitServices();
+    if (!services) {
+        engine::LogWarning("[UIDialogPage.RequestQuit] no quit services installed");
+        return;
+    }
+    // Copies: a service may install others while it runs.
+    const QuitServices call = *services;
+    if (call.isLoggedIn && call.isLoggedIn() && call.sendQuitReport) call.sendQuitReport();
+    if (call.sdkQuit) call.sdkQuit();
+}
+
+void UIDialogPage::BindNativeEscape() {
+    VUIMgr* ui = VUIMgr::Instance();
+    GlobalMgr* global = GlobalMgr::Instance();
+    if (ui && global) global->SetNativeEscapeHook(*ui, [] { OnNativeEscape(); });
+}
+
+void UIDialogPage::OnNativeEscape() {
+    const QuitServices* services = LiveQuitServices();
+    if (services && services->exitGame && services->exitGame() != "1") {
+        if (auto quit = services->sdkQuit) quit();
+        return;
+    }
+    Open(DialogType::Quit);
+}
+
+// DialogPageMediator --------------------------------------------------------------------------------
+
+void DialogPageMediator::OnRegister() {
+    engine::mvc::Facade* f = facade();
+    if (!f) return;
+    dialogProxy_ = std::make_shared<DialogProxy>();
+    f->RegisterProxy(dialogProxy_);
+    menuProxy_ = f->RetrieveProxy("MenuProxy");
+
+    page_ = viewComponent ? viewComponent->GetComponent<UIDialogPage>() : engine::Ref<UIDialogPage>();
+    if (!page_) {
+        engine::LogError(fmt::format("[DialogPageMediator.OnRegister] the view has no {}", UIDialogPage::kTypeName));
+        return;
+    }
+    MethodExtend::BindUIClick(*page_, life_, [this](engine::ui::PointerEventData& e) { OnButtonClick(e); });
+    SetLabel(page_->text_title, "G_35");
+    SetLabel(page_->text_title2, "G_333");
+    SetButtonLabel(page_->btn_ok, "G_68");
+    SetButtonLabel(page_->btn_ok2, "G_68");
+    SetButtonLabel(page_->btn_close, "G_69");
+    SetButtonLabel(page_->btn_close2, "G_69");
+}
+
+void DialogPageMediator::OnRemove() {
+    if (engine::mvc::Facade* f = facade()) f->RemoveProxy(DialogProxy::kTypeName);
+    dialogProxy_.reset();
+    menuProxy_.reset();
+}
+
+void DialogPageMediator::OnButtonClick(engine::ui::PointerEventData& eventData) {
+    if (!page_) return;
+    const engine::Ref<engine::GameObject> pressed = eventData.pointerPress;
+    auto is = [&](const engine::Ref<engine::ui::Button>& button) {
+        return button && pressed && &button->gameObject() == pressed.get();
+    };
+    engine::Ref<engine::ui::Button> button;
+    for (const auto* candidate : {&page_->btn_ok, &page_->btn_close, &page_->btn_ok2, &page_->btn_close2})
+        if (is(*candidate)) button = *candidate;
+    if (!button || !button->IsInteractable()) return;
+    // A listener of the notifications below may close the panel, which removes this mediator.
+    engine::mvc::Facade* f = facade();
+    auto keepAlive = f ? f->RetrieveMediator(mediatorName) : nullptr;
+
+    Util::PlayButtonSound();
+    if (button == page_->btn_ok) {
+        // Disabled for good: the quit request goes out once.
+        if (page_->btn_close) page_->btn_close->SetInteractable(false);
+        page_->btn_ok->SetInteractable(false);
+        UIDialogPage::RequestQuit();
+    } else if (button == page_->btn_close || button == page_->btn_close2) {
+        SendNotification("ResumeBack");
+        FadeAndClose();
+    } else {
+        SendNotification("BackToMenu");
+        FadeAndClose();
+    }
+}
+
+void DialogPageMediator::FadeAndClose() {
+    if (!page_) return;
+    auto group = page_->gameObject().GetComponent<engine::ui::CanvasGroup>();
+    if (!group) {
+        CloseDialogPanel();
+        return;
+    }
+    group->blocksRaycasts = false;
+    FadeGroup(group, 0, kCloseFadeSeconds).OnComplete(CloseDialogPanel);
+}
+
+}  // namespace game

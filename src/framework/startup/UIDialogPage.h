@@ -1,0 +1,108 @@
+#pragma once
+// The shared dialog panel "UIDialogPanel" in its three layouts: the quit question, the
+// leave-the-level question and a notice popup that shows a queue of lines one after another and
+// closes itself. Its page view holds the widgets, its mediator handles the buttons.
+//
+// While the panel is open in any layout the back key is ignored (VUIMgr tells GlobalMgr).
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/ClipPlayer.h"
+#include "engine/core/Component.h"
+#include "engine/core/Properties.h"
+#include "engine/mvc/Mediator.h"
+#include "engine/mvc/Proxy.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventData.h"
+#include "engine/ui/Text.h"
+#include "framework/screens/ScreenNames.h"
+
+namespace game {
+
+enum class DialogType { Quit = 0, Level = 1, Popup = 2 };
+
+class UIDialogPage : public engine::Component {
+public:
+    static constexpr std::string_view kTypeName = "UIDialogPage";
+    static constexpr std::string_view kPanelName = kDialogPanelName;
+
+    engine::Ref<engine::ui::Text> text_title, text_title2, text_content, text_collect;
+    engine::Ref<engine::ui::Button> btn_ok, btn_close, btn_ok2, btn_close2;
+    engine::Ref<engine::ClipPlayer> effectAni;
+
+    static void Describe(engine::Properties<UIDialogPage>& p) {
+        p.Ref("text_title", &UIDialogPage::text_title)
+            .Ref("text_title2", &UIDialogPage::text_title2)
+            .Ref("text_content", &UIDialogPage::text_content)
+            .Ref("text_collect", &UIDialogPage::text_collect)
+            .Ref("btn_ok", &UIDialogPage::btn_ok)
+            .Ref("btn_close", &UIDialogPage::btn_close)
+            .Ref("btn_ok2", &UIDialogPage::btn_ok2)
+            .Ref("btn_close2", &UIDialogPage::btn_close2)
+            .Ref("effectAni", &UIDialogPage::effectAni);
+    }
+
+    // Shows the layout of the type. A notice popup shows each line for 1 s fade-in, 3 s, 1 s
+    // fade-out and 0.2 s apart, then closes the panel; a line containing "#" is a collected piece,
+    // shown without its leading "#"s in the collect layout.
+    void SetDialog(DialogType type, std::vector<std::string> lines = {});
+
+    // Shows the panel under the PopUp layer in the given layout; none when it cannot be made.
+    static engine::Ref<UIDialogPage> Open(DialogType type, std::vector<std::string> lines = {});
+
+    // What the dialog needs of the services above this layer (the session, the game server, the
+    // publisher SDK); the app installs them at start-up. Without them the quit button only
+    // disables itself and the bottom of the back-key stack opens the quit dialog.
+    struct QuitServices {
+        std::function<bool()> isLoggedIn;           // the login state is success
+        std::function<void()> sendQuitReport;       // the logout report to the game server
+        std::function<void()> sdkQuit;              // the publisher SDK's quit, answer ignored
+        std::function<std::string()> exitGame;      // the SDK's property "exitGame"
+    };
+    static void SetQuitServices(engine::OwnerToken owner, QuitServices services);
+    // The quit button's request, through the installed services.
+    static void RequestQuit();
+    // The back key at the bottom of the stack: the quit dialog when the SDK's "exitGame" is "1"
+    // (or when no SDK is installed), else the SDK's own quit.
+    static void OnNativeEscape();
+    // Makes OnNativeEscape the action of the back-key stack's bottom entry, for as long as the
+    // page manager lives.
+    static void BindNativeEscape();
+
+private:
+    void ShowLine(const std::string& line);
+};
+
+// The proxy of the dialog panel: it holds nothing, and lives as long as the panel's mediator.
+class DialogProxy : public engine::mvc::Proxy {
+public:
+    static constexpr std::string_view kTypeName = "DialogProxy";
+    DialogProxy() : Proxy(std::string(kTypeName)) {}
+};
+
+class DialogPageMediator : public engine::mvc::Mediator {
+public:
+    static constexpr std::string_view kTypeName = "DialogPageMediator";
+    using Mediator::Mediator;
+
+    void OnRegister() override;
+    void OnRemove() override;
+
+    void OnButtonClick(engine::ui::PointerEventData& eventData);
+
+private:
+    // Fades the panel out over 0.3 s, then closes it.
+    void FadeAndClose();
+
+    engine::Ref<UIDialogPage> page_;
+    std::shared_ptr<engine::mvc::Proxy> dialogProxy_;
+    std::shared_ptr<engine::mvc::Proxy> menuProxy_;
+    // The owner of the click handler: it dies with the mediator, so a click after removal is
+    // dropped.
+    engine::Object life_;
+};
+
+}  // namespace game
