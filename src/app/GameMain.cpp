@@ -23,7 +23,6 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiRenderer.h"
 #include "framework/startup/StartUpTypes.h"
-#include "framework/startup/StartUpServices.h"
 
 namespace game {
 
@@ -100,7 +99,6 @@ int RunGame(int argc, char** argv, bool headless) {
             RegisterDemoScene(context);
             if (!context.scenes().LoadScene(kDemoSceneName)) return EXIT_FAILURE;
         } else {
-            InstallStartUpServices();
             RegisterStartUpScenes(context.scenes());
             if (!context.scenes().LoadScene(kLogoSceneName)) return EXIT_FAILURE;
         }

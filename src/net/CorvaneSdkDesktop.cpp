@@ -192,8 +192,8 @@ void CorvaneSdkDesktop::EventReport(const std::string& pluginName, const std::st
 }
 
 std::optional<std::string> CorvaneSdkDesktop::GetProperties(PropEnum property) {
-    // The game shows its own quit dialog; the publisher tells nothing else on this platform.
-    if (property == PropEnum::exitGame) return std::string("1");
+    // The publisher tells nothing else on this platform.
+    if (property == PropEnum::exitGame) return SdkDesktopConfig::Instance().exitGame;
     return std::string();
 }
 

@@ -38,7 +38,8 @@ void SdkDesktopConfig::Map(engine::RecordMap<SdkDesktopConfig>& m) {
         .Field("failMessage", &SdkDesktopConfig::failMessage)
         .Field("server", &SdkDesktopConfig::server)
         .Field("grantPermissions", &SdkDesktopConfig::grantPermissions)
-        .Field("communityNews", &SdkDesktopConfig::communityNews);
+        .Field("communityNews", &SdkDesktopConfig::communityNews)
+        .Field("exitGame", &SdkDesktopConfig::exitGame);
 }
 
 SdkDesktopConfig SdkDesktopConfig::FromJson(const engine::Json& json, std::string_view context) {

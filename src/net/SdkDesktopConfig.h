@@ -40,6 +40,9 @@ struct SdkDesktopConfig {
     bool grantPermissions = true;
     // The community plug-in's answer to a poll for news ("1" or "2": there is news).
     std::string communityNews = "0";
+    // The property "exitGame": "1" lets the game ask with its own quit dialog; anything else
+    // leaves quitting to the SDK.
+    std::string exitGame = "1";
     // The SDK's pages by plug-in or operation name, as documents under the assets folder.
     std::map<std::string, std::string> pages = {
         {"License", "sdk/pages/agreement.html"},

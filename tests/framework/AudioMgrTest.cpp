@@ -74,7 +74,7 @@ TEST_F(AudioMgrTest, FourSoundsAtOnceUseFourSourcesAndLeaveThreeIdle) {
 }
 
 TEST_F(AudioMgrTest, SoundsSwitchedOffPlayNothingNotEvenLooping) {
-    game::GameServices::Get().soundFlag = [] { return false; };
+    game::GameSettingData::SetSoundFlag(false);
     audio->PlaySound("a01");
     audio->PlaySound("a01", true);
     audio->PlaySound("");
@@ -198,8 +198,8 @@ TEST_F(GameStartFixture, AudioSettingsAreTakenWhenTheManagerStartsWithTheMenuPro
     engine::NullAudioBackend backend;
     engine::AudioBackend::SetCurrent(&backend);
     context->world().SetActiveScene(context->world().CreateScene("Scenes/MenuScene"));
-    game::GameServices::Get().musicFlag = [] { return false; };
-    game::GameServices::Get().soundFlag = [] { return true; };
+    game::GameSettingData::SetMusicFlag(false);
+    game::GameSettingData::SetSoundFlag(true);
     context->facade().RegisterProxy(std::make_shared<SettingsProxy>());
     auto* audio = AudioMgr::Instance();
     Step();
@@ -213,7 +213,7 @@ TEST_F(GameStartFixture, AudioSettingsAreLeftAloneWithoutTheMenuProxy) {
     engine::NullAudioBackend backend;
     engine::AudioBackend::SetCurrent(&backend);
     context->world().SetActiveScene(context->world().CreateScene("Level"));
-    game::GameServices::Get().musicFlag = [] { return false; };
+    game::GameSettingData::SetMusicFlag(false);
     auto* audio = AudioMgr::Instance();
     Step();
     EXPECT_FLOAT_EQ(audio->musicVolume, 1.f);

@@ -2,8 +2,8 @@
 // The game's start-up headless: an app context on the packaged assets with a stepped clock, a
 // 1080 × 1920 screen, scripted input read at the start of every frame, a temporary data and
 // config folder, English as the system language, and every log line recorded in order. The
-// layers above the framework are stood in for by recorders at the framework's seam
-// (GameServices), so a test sees exactly what the start-up asked of them and when.
+// layers above the framework are the real ones: the settings in the test's preference store, the
+// shared text table and the desktop SDK.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -37,7 +37,8 @@
 #include "framework/screens/ScreenTypes.h"
 #include "framework/startup/StartUpTypes.h"
 #include "framework/startup/UIDialogPage.h"
-#include "framework/screens/GameServices.h"
+#include "data/GameConfigs.h"
+#include "data/GameSettingData.h"
 #include "framework/screens/UtilPopup.h"
 #include "framework/screens/VUIMgr.h"
 
@@ -93,7 +94,6 @@ protected:
     // then any extra roots of the test's own.
     void MakeContext(std::vector<std::string> extraRoots = {}) {
         context.reset();
-        calls.clear();
         engine::AppOptions options;
         options.configDir = (root / "config").string();
         options.registry = &registry;
@@ -106,26 +106,12 @@ protected:
         context->SetBeginFrame([] { engine::Input::BeginFrame(); });
     }
 
-    // The seam filled as the layers above would fill it, each call noted in `calls`; texts come
-    // from the real table in the interface language `language`.
-    void InstallRecordingServices() {
-        game::GameServices& services = game::GameServices::Get();
-        services.language = [this] { return language; };
-        services.isChineseLanguage = [this] { return language == "Chinese" || language == "ChineseTraditional"; };
-        services.initSdk = [this] { calls.push_back("initSdk"); };
-        services.storeDeviceInfo = [this](const engine::Json& info) {
-            calls.push_back("storeDeviceInfo");
-            deviceInfo = info;
-        };
-        services.loadNormalConfig = [this] { calls.push_back("loadNormalConfig"); };
+    // The interface language `language` and the real text table, as the settings and the shared
+    // tables give them before the start-up has loaded anything.
+    void InstallTexts() {
+        game::GameSettingData::SetLanguage(language);
         texts = LoadTable("analysis");
-        game::Util::SetTextSource([this](std::string_view key) -> std::optional<std::string> {
-            std::string lower = language;
-            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-            auto row = texts.find(key);
-            if (row == texts.end() || !row->contains(lower)) return std::nullopt;
-            return (*row)[lower].get<std::string>();
-        });
+        game::GameConfigs::Get().analysisConfig = texts;
     }
 
     engine::Json LoadTable(std::string_view name) {
@@ -171,8 +157,6 @@ protected:
     int sink = 0;
     std::unique_ptr<engine::AppContext> context;
     std::string language = "English";
-    std::vector<std::string> calls;
-    engine::Json deviceInfo;
     engine::Json texts = engine::Json::object();
 };
 

@@ -40,7 +40,6 @@ protected:
         std::ofstream(dir / "en.json") << R"({"name": "en", "shader": "UI"})";
         std::ofstream(dir / "zh.json") << R"({"name": "zh", "shader": "UI"})";
         MakeContext({(root / "extra").string()});
-        game::GameServices::Get().language = [this] { return language; };
         context->world().SetActiveScene(context->world().CreateScene("Scenes/MenuScene"));
     }
     std::shared_ptr<HostProxy> RegisterHost() {
@@ -86,11 +85,11 @@ TEST_F(LanguageSwitchTest, ObjectGroupsShowTheLastGroupOfTheCurrentLanguage) {
     ASSERT_TRUE(first);
     EXPECT_EQ(*first, (std::vector<Ref<GameObject>>{objects[0], objects[1]})) << "the first group of the language";
 
-    language = "Chinese";  // simplified Chinese
+    game::GameSettingData::SetLanguage("Chinese");  // simplified Chinese
     host->RefreshLanguageSwitches();
     EXPECT_EQ(Active(objects), (std::vector<bool>{false, false, true, false}));
 
-    language = "Korean";
+    game::GameSettingData::SetLanguage("Korean");
     host->RefreshLanguageSwitches();
     EXPECT_EQ(Active(objects), (std::vector<bool>{false, false, false, false})) << "no group: every object hidden";
     EXPECT_FALSE(sw->GetActiveObjects());
@@ -105,7 +104,7 @@ TEST_F(LanguageSwitchTest, SingleObjectsAreActiveExactlyForTheirLanguage) {
     Step();
     EXPECT_EQ(Active(objects), (std::vector<bool>{false, true, false}));
     EXPECT_EQ(sw->GetActiveObject(), objects[1]);
-    language = "Chinese";
+    game::GameSettingData::SetLanguage("Chinese");
     host->RefreshLanguageSwitches();
     EXPECT_EQ(Active(objects), (std::vector<bool>{true, false, false})) << "\"Chinese\" is the simplified script";
 }
@@ -128,7 +127,7 @@ TEST_F(LanguageSwitchTest, ImagesTakeTheCurrentLanguagesPictureAndMaterial) {
     ASSERT_TRUE(image->material);
     EXPECT_EQ(image->material->name(), "en") << "each entry of the language in turn: the last stays";
 
-    language = "Korean";
+    game::GameSettingData::SetLanguage("Korean");
     const auto shown = image->sprite;
     host->RefreshLanguageSwitches();
     EXPECT_EQ(image->sprite, shown) << "no entry: the picture stays";
@@ -156,7 +155,7 @@ TEST_F(LanguageSwitchTest, FontsKeepTheirFaceAndRefreshSkipsDestroyedComponents)
 
     engine::Destroy(&objects->gameObject());
     Step();
-    language = "Japanese";
+    game::GameSettingData::SetLanguage("Japanese");
     host->RefreshLanguageSwitches();
     EXPECT_TRUE(shown->activeSelf()) << "a destroyed switch stays listed and is skipped";
     EXPECT_EQ(host->AObjectChange.size(), 1u);

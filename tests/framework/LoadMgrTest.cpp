@@ -59,11 +59,6 @@ protected:
             engine::GameObject::Create("UIToolPage")->AddComponent<ReadyPage>();
         });
         scenes.LoadScene("Scenes/MenuScene");
-        game::Util::SetTextSource([this](std::string_view key) -> std::optional<std::string> {
-            auto it = tipTexts.find(std::string(key));
-            if (it == tipTexts.end()) return std::nullopt;
-            return it->second;
-        });
         load = LoadMgr::Instance();
         load->SetupUI();
         page = load->page();
@@ -72,7 +67,13 @@ protected:
     float Alpha() const { return load->canvas->alpha; }
     bool Paused() const { return !game::GlobalMgr::Instance()->esckeyEnable; }
 
-    std::map<std::string, std::string> tipTexts;
+    // A row of the shared text table with the same text in every language.
+    static void SetTipText(const std::string& key, const std::string& text) {
+        engine::Json& table = game::GameConfigs::Get().analysisConfig;
+        if (!table.is_object()) table = engine::Json::object();
+        for (const char* language : {"chinese", "chinesetraditional", "english", "japanese", "korean"})
+            table[key][language] = text;
+    }
     LoadMgr* load = nullptr;
     engine::Ref<game::UILoadPage> page;
 };
@@ -213,7 +214,7 @@ TEST(LoadMgrTipLayout, AttributionGoesToALineOfItsOwnPaddedTowardsTheRight) {
 
 TEST_F(LoadMgrTest, TipIsTheTextOfItsFirstTwoPartsLaidOutForThePanelWidth) {
     const std::string tip = "Two pieces, one joint, no nails at all: the tenon holds by its fit.—Old saying";
-    tipTexts["T_7"] = tip;
+    SetTipText("T_7", tip);
     context->facade().RegisterProxy(std::make_shared<TipProxy>("T_7_3"));
     struct Case {
         const char* language;
@@ -222,7 +223,7 @@ TEST_F(LoadMgrTest, TipIsTheTextOfItsFirstTwoPartsLaidOutForThePanelWidth) {
     };
     for (const Case& c : {Case{"English", 60, false}, Case{"Chinese", 24, true}}) {
         SCOPED_TRACE(c.language);
-        game::GameServices::Get().isChineseLanguage = [c] { return c.chinese; };
+        game::GameSettingData::SetLanguage(c.language);
         testing_support::ExpectLog picture(engine::LogLevel::Warning, "no tip picture \"Tip3\"");
         load->FadeToScene(kTarget, load->gameObject(), {});
         const auto expected = LoadMgr::LayoutTip(tip, c.lineChars, c.chinese);

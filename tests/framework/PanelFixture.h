@@ -32,7 +32,8 @@
 #include "framework/screens/ScreenTypes.h"
 #include "framework/startup/StartUpTypes.h"
 #include "framework/startup/UIDialogPage.h"
-#include "framework/screens/GameServices.h"
+#include "data/GameConfigs.h"
+#include "data/GameSettingData.h"
 #include "framework/screens/UtilPopup.h"
 #include "framework/screens/VUIMgr.h"
 
@@ -74,7 +75,7 @@ protected:
         context->world().SetActiveScene(scene);
         engine::GameObject::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
         // Headless: the button sound "a01" would need the generated audio bundle.
-        game::GameServices::Get().soundFlag = [] { return false; };
+        game::GameSettingData::SetSoundFlag(false);
         if (withPanels) InstallEnglishTexts();
         ui = game::VUIMgr::Instance();
         game::UIDialogPage::BindNativeEscape();
@@ -97,11 +98,8 @@ protected:
         auto parsed = engine::ParseJson(table->text(), "analysis");
         ASSERT_TRUE(parsed);
         texts = *parsed;
-        game::Util::SetTextSource([this](std::string_view key) -> std::optional<std::string> {
-            auto row = texts.find(key);
-            if (row == texts.end() || !row->contains("english")) return std::nullopt;
-            return (*row)["english"].get<std::string>();
-        });
+        game::GameSettingData::SetLanguage("English");
+        game::GameConfigs::Get().analysisConfig = texts;
     }
 
     void Step(int frames = 1) { context->RunFrames(frames, kFrame); }

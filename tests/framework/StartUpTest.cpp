@@ -15,7 +15,13 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "data/GameConfigs.h"
+#include "data/GlobalData.h"
+#include "engine/json/Record.h"
 #include "framework/config/BundleVersion.h"
+#include "framework/util/UtilDevice.h"
+#include "net/CorvaneSdkCallBack.h"
+#include "net/NetMgr.h"
 #include "framework/managers/GlobalMgr.h"
 #include "framework/screens/LoadMgr.h"
 #include "framework/startup/LogoMgr.h"
@@ -60,7 +66,7 @@ protected:
 };
 
 TEST_F(StartUpTest, RunsFromTheLogoSceneToTheMenuSceneInItsOrder) {
-    InstallRecordingServices();
+    InstallTexts();
     BeginStartUp();
     // At creation: the UI root exists before the first screen.
     ASSERT_TRUE(game::VUIMgr::Exists());
@@ -74,9 +80,13 @@ TEST_F(StartUpTest, RunsFromTheLogoSceneToTheMenuSceneInItsOrder) {
     EXPECT_EQ(logo->eventSystem->transform().parent(), &ui->gameObject().transform());
     EXPECT_EQ(logo->eventSystem->transform().localPosition(), (engine::Vector3{0, 0, 0}));
     EXPECT_EQ(ui->eventSystem, logo->eventSystem);
-    EXPECT_EQ(calls, (std::vector<std::string>{"initSdk", "storeDeviceInfo", "loadNormalConfig"}));
+    EXPECT_TRUE(game::CorvaneSdkCallBack::Init()) << "the SDK bridge is set up";
+    const engine::Json deviceInfo = engine::ToJson(game::GlobalData::Get().devInfo);
     for (const char* key : {"osVer", "terminInfo", "media", "ip", "imei", "mac", "oaid"})
         EXPECT_TRUE(deviceInfo.contains(key)) << key;
+    EXPECT_EQ(game::GlobalData::Get().devInfo.osVer, game::Util::GetDeviceInfo()["osVer"])
+        << "the device information is stored";
+    EXPECT_FALSE(game::GameConfigs::Get().materialConfigs.empty()) << "the shared tables are loaded";
     const long banner = LineIndex("启动《ArbeloCorvane版》");
     ASSERT_GE(banner, 0);
     EXPECT_NE(recorder->lines[banner].find(" on Android "), std::string::npos) << recorder->lines[banner];
@@ -142,7 +152,7 @@ TEST_F(StartUpTest, AVideoThatCannotPlayCountsAsPlayed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MakeContext();
-        InstallRecordingServices();
+        InstallTexts();
         testing_support::ExpectLog reason(engine::LogLevel::Warning, c.expected);
         BeginStartUp();
         if (c.videoPath) {
@@ -161,9 +171,9 @@ TEST_F(StartUpTest, AVideoThatCannotPlayCountsAsPlayed) {
 TEST_F(StartUpTest, WithoutAServerInformationHookTheFixedAddressRoadIsTaken) {
     auto& build = context->EmplaceService<game::BundleVersion>();
     build.useDynamicUrl = true;
-    InstallRecordingServices();
+    InstallTexts();
     int versionRequests = 0;
-    game::GameServices::Get().getNowVersion = [&] { ++versionRequests; };
+    game::NetMgr::SetVersionClient({.getNowVersion = [&] { ++versionRequests; }});
     BeginStartUp();
     ASSERT_TRUE(RunUntil([this] { return MenuIsUp(); }, kLogoVideoSeconds + 1.0));
     EXPECT_EQ(versionRequests, 1) << "the version request runs beside the logo";
@@ -176,14 +186,15 @@ protected:
     void InstallFetch(int succeedOn) {
         auto& build = context->EmplaceService<game::BundleVersion>();
         build.useDynamicUrl = true;
-        InstallRecordingServices();
-        game::GameServices::Get().getVersionConfig = [this, succeedOn](engine::OwnerToken owner,
-                                                                        std::function<void(bool)> done) {
+        InstallTexts();
+        game::NetMgr::VersionClient client;
+        client.getVersionConfig = [this, succeedOn](engine::OwnerToken owner, std::function<void(bool)> done) {
             const int attempt = static_cast<int>(attempts.size()) + 1;
             attempts.push_back(engine::Time::time());
             const bool success = succeedOn > 0 && attempt >= succeedOn;
             engine::DelayedCalls::Current()->Call(owner, 0.f, [done, success] { done(success); });
         };
+        game::NetMgr::SetVersionClient(std::move(client));
     }
     std::vector<double> attempts;
 };
@@ -217,7 +228,7 @@ TEST_F(VersionFlowTest, ASuccessOnTheFifthAttemptStartsTheLogoAtOnce) {
 }
 
 TEST_F(StartUpTest, MenuSceneLoadedAgainSetsUpAgainAndRegistersFreshProxies) {
-    InstallRecordingServices();
+    InstallTexts();
     BeginStartUp();
     ASSERT_TRUE(RunUntil([this] { return MenuIsUp(); }, kLogoVideoSeconds + 1.0));
     auto firstMenuProxy = context->facade().RetrieveProxy("MenuProxy");

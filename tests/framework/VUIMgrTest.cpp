@@ -13,8 +13,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "data/UserData.h"
+#include "engine/platform/Application.h"
 #include "framework/managers/GlobalMgr.h"
 #include "framework/startup/UIDialogPage.h"
+#include "net/SdkDesktopConfig.h"
 #include "support/LogCapture.h"
 
 namespace panel_test {
@@ -213,14 +216,28 @@ protected:
         Step();
         return page;
     }
-    void InstallQuitServices(bool loggedIn, std::string exitGame = "1") {
-        owner = GameObject::Create("QuitServices");
-        game::UIDialogPage::QuitServices services;
-        services.isLoggedIn = [loggedIn] { return loggedIn; };
-        services.sendQuitReport = [this] { ++quitReports; };
-        services.sdkQuit = [this] { ++sdkQuits; };
-        services.exitGame = [exitGame] { return exitGame; };
-        game::UIDialogPage::SetQuitServices(*owner, services);
+    // The session's login state and the desktop SDK's "exitGame" answer.
+    void SetQuitAnswers(bool loggedIn, std::string exitGame = "1") {
+        owner = GameObject::Create("Owner");
+        game::SdkDesktopConfig config;
+        config.exitGame = std::move(exitGame);
+        context->EmplaceService<game::SdkDesktopConfig>(config);
+        game::UserData::Get().curLoginStatus = loggedIn ? game::LoginState::success : game::LoginState::wait;
+        testing_support::TakeLines();
+    }
+    // The logout reports asked of the game server since the last call.
+    static int QuitReports() {
+        int reports = 0;
+        for (const std::string& line : testing_support::TakeLines())
+            reports += line.find("[NetMgr.QuitGame]") != std::string::npos;
+        return reports;
+    }
+    // Whether the SDK's quit was asked for and has answered (its answer quits the app); clears it.
+    bool SdkQuitAnswered() {
+        RunFor(game::SdkDesktopConfig::Instance().answerDelay + 0.1);
+        const bool quit = engine::Application::quitRequested();
+        engine::Application::ClearQuitRequest();
+        return quit;
     }
     engine::ui::CanvasGroup* PanelGroup(const Ref<game::UIDialogPage>& page) {
         return page->gameObject().GetComponent<engine::ui::CanvasGroup>().get();
@@ -228,8 +245,6 @@ protected:
 
     std::vector<std::string> heard;
     Ref<GameObject> owner;
-    int quitReports = 0;
-    int sdkQuits = 0;
 };
 
 TEST_F(DialogTest, EachTypeShowsOnlyItsLayout) {
@@ -272,18 +287,18 @@ TEST_F(DialogTest, MediatorLabelsTheQuestionsAndHoldsTheProxyWhileOpen) {
 TEST_F(DialogTest, QuitSendsTheLogoutReportOnlyWhenLoggedInAndQuitsOnce) {
     for (bool loggedIn : {true, false}) {
         SCOPED_TRACE(loggedIn ? "logged in" : "not logged in");
-        quitReports = sdkQuits = 0;
-        InstallQuitServices(loggedIn);
+        SetQuitAnswers(loggedIn);
         auto page = OpenDialog(DialogType::Quit);
         ASSERT_TRUE(page);
         Click(page->btn_ok);
-        EXPECT_EQ(quitReports, loggedIn ? 1 : 0);
-        EXPECT_EQ(sdkQuits, 1);
+        EXPECT_EQ(QuitReports(), loggedIn ? 1 : 0);
+        EXPECT_TRUE(SdkQuitAnswered());
         EXPECT_FALSE(page->btn_ok->interactable);
         EXPECT_FALSE(page->btn_close->interactable);
         Click(page->btn_ok);
         Click(page->btn_close);
-        EXPECT_EQ(sdkQuits, 1) << "the quit request goes out once";
+        EXPECT_EQ(QuitReports(), 0);
+        EXPECT_FALSE(SdkQuitAnswered()) << "the quit request goes out once";
         EXPECT_TRUE(heard.empty()) << "a disabled close button sends nothing";
         EXPECT_TRUE(ui->IsActive(game::UIDialogPage::kPanelName));
         ui->Close(game::UIDialogPage::kPanelName);
@@ -347,7 +362,7 @@ TEST_F(DialogTest, NoticePopupShowsEachLineThenClosesAfterFivePointTwoSecondsEac
 TEST_F(DialogTest, BackKeyOpensTheQuitDialogAndIsIgnoredWhileItIsOpen) {
     auto* global = game::GlobalMgr::Instance();
     ASSERT_NE(global, nullptr);
-    InstallQuitServices(true, "1");
+    SetQuitAnswers(true, "1");
     input.PressKey(engine::KeyCode::Escape);
     Play();
     auto dialog = ui->GetPanel<game::UIDialogPage>(game::UIDialogPage::kPanelName);
@@ -360,7 +375,7 @@ TEST_F(DialogTest, BackKeyOpensTheQuitDialogAndIsIgnoredWhileItIsOpen) {
     input.PressKey(engine::KeyCode::Escape);
     Play();
     EXPECT_EQ(popped, 0);
-    EXPECT_EQ(sdkQuits, 0);
+    EXPECT_FALSE(SdkQuitAnswered());
 
     ui->Close(game::UIDialogPage::kPanelName);
     input.PressKey(engine::KeyCode::Escape);
@@ -369,10 +384,10 @@ TEST_F(DialogTest, BackKeyOpensTheQuitDialogAndIsIgnoredWhileItIsOpen) {
 }
 
 TEST_F(DialogTest, WithoutTheQuitQuestionTheBackKeyQuitsThroughTheSdk) {
-    InstallQuitServices(false, "0");
+    SetQuitAnswers(false, "0");
     input.PressKey(engine::KeyCode::Escape);
     Play();
-    EXPECT_EQ(sdkQuits, 1);
+    EXPECT_TRUE(SdkQuitAnswered());
     EXPECT_FALSE(ui->IsActive(game::UIDialogPage::kPanelName));
 }
 

@@ -19,7 +19,6 @@
 #include "net/CorvaneSdk.h"
 #include "net/CorvaneSdkCallBack.h"
 #include "net/NetTypes.h"
-#include "framework/startup/StartUpServices.h"
 #include "net/ThirdPartySDK.h"
 #include "support/LogCapture.h"
 
@@ -100,11 +99,10 @@ TEST_F(CorvaneSdkTest, DeviceInfoIsTheLocalDevicesWithTheMediaProperty) {
     EXPECT_EQ((*info)["media"], "");
 }
 
-class StartUpServicesTest : public GameStartFixture {};
+class StartUpWithSdkTest : public GameStartFixture {};
 
-TEST_F(StartUpServicesTest, StartUpWithTheRealServicesFillsTheSessionRecordAndStartsTheSdk) {
+TEST_F(StartUpWithSdkTest, StartUpFillsTheSessionRecordAndStartsTheSdk) {
     if (!registry.Has("CorvaneSdkCallBack")) game::RegisterNetTypes(registry);
-    game::InstallStartUpServices();
     game::RegisterStartUpScenes(context->scenes());
     ASSERT_TRUE(context->scenes().LoadScene(game::kLogoSceneName));
     ASSERT_TRUE(RunUntil([this] { return context->scenes().IsLoaded(game::kMenuSceneName) &&

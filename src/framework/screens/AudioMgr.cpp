@@ -8,7 +8,7 @@
 #include "engine/log/Log.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
-#include "framework/screens/GameServices.h"
+#include "data/GameSettingData.h"
 #include "framework/managers/ResMgr.h"
 
 namespace game {
@@ -53,8 +53,8 @@ void AudioMgr::Awake() {
 void AudioMgr::Start() {
     auto* context = engine::AppContext::Current();
     if (!context || !context->facade().HasProxy(kSettingsProxy)) return;
-    musicVolume = GameServices::MusicOn() ? 1.f : 0.f;
-    soundVolume = GameServices::SoundOn() ? 1.f : 0.f;
+    musicVolume = GameSettingData::MusicFlag() ? 1.f : 0.f;
+    soundVolume = GameSettingData::SoundFlag() ? 1.f : 0.f;
 }
 
 void AudioMgr::PlayMusic(std::string_view id, bool loop) {
@@ -78,7 +78,7 @@ void AudioMgr::StopMusic() {
 }
 
 void AudioMgr::PlaySound(std::string_view id, bool loop, float volume) {
-    if (!GameServices::SoundOn() || id.empty()) return;
+    if (!GameSettingData::SoundFlag() || id.empty()) return;
     std::erase_if(unusedSoundAudioSourceList, [](const auto& s) { return !s; });
     engine::Ref<engine::AudioSource> source;
     if (!unusedSoundAudioSourceList.empty()) {

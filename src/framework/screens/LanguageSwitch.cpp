@@ -12,7 +12,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "framework/screens/GameServices.h"
+#include "data/GameSettingData.h"
 #include "framework/managers/ResMgr.h"
 
 namespace game {
@@ -93,8 +93,8 @@ LanguageSwitchLists* LanguageSwitchBase::FindLists() {
 
 bool LanguageSwitchBase::IsCurrent(std::size_t i) const {
     if (i >= languages.size()) return false;
-    auto language = LanguageFromName(languages[i]);
-    return language && *language == GameServices::LanguageValue();
+    auto language = GameSettingData::ParseLanguage(languages[i]);
+    return language && *language == GameSettingData::LanguageValue();
 }
 
 // AutoObjectsChange ------------------------------------------------------------------------------

@@ -16,7 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "framework/screens/GameServices.h"
+#include "data/GameSettingData.h"
 #include "framework/managers/GlobalMgr.h"
 #include "framework/managers/ResMgr.h"
 #include "framework/screens/UILoadPage.h"
@@ -161,7 +161,7 @@ void LoadMgr::ShowTip() {
         engine::ui::Canvas::FitRootCanvases();
         const auto* rect = engine::ui::AsRectTransform(&page_->transform());
         const float width = rect ? rect->rect().width : 0.f;
-        const bool chinese = GameServices::IsChineseLanguage();
+        const bool chinese = GameSettingData::IsChineseLanguage();
         const int lineChars = static_cast<int>(width / (chinese ? kChineseCharWidth : kCharWidth));
         TipLayout layout = LayoutTip(Util::Words(std::string(parts[0]) + "_" + std::string(parts[1])), lineChars, chinese);
         page_->Text_poetry->alignment = layout.centred ? engine::TextAnchor::UpperCenter : engine::TextAnchor::UpperLeft;

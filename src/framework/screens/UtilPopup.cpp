@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "data/GlobalData.h"
 #include "engine/ui/CanvasGroup.h"
 #include "framework/screens/AppFacade.h"
 #include "framework/screens/AudioMgr.h"
@@ -21,10 +22,6 @@ namespace game::Util {
 namespace {
 
 constexpr float kShopFadeSeconds = 0.4f;
-
-struct TextSourceState {
-    TextSource source;
-};
 
 // The panel's controller: the open, active panel when there is one, else the panel shown under
 // the PopUp layer. None when the panel cannot be made (VUIMgr has logged why).
@@ -63,21 +60,7 @@ std::string UnescapeLineBreaks(std::string_view text) {
     return out;
 }
 
-void SetTextSource(TextSource source) {
-    auto* context = engine::AppContext::Current();
-    if (!context) {
-        engine::LogError("[Util.SetTextSource] no app context");
-        return;
-    }
-    context->Service<TextSourceState>().source = std::move(source);
-}
-
-std::string Words(std::string_view key) {
-    auto* context = engine::AppContext::Current();
-    auto* state = context ? context->FindService<TextSourceState>() : nullptr;
-    if (!state || !state->source) return {};
-    return state->source(key).value_or(std::string());
-}
+std::string Words(std::string_view key) { return GlobalData::AnalysisWords(key).value_or(std::string()); }
 
 void PlayButtonSound() {
     if (AudioMgr* audio = AudioMgr::Instance()) audio->PlaySound("a01");

@@ -3,10 +3,6 @@
 // rename panel) and the shop, running an action after a delay, and waiting for an animator
 // state. The popups' own fading, sizing and buttons are their controllers'; these only find or
 // open the panel through VUIMgr and hand the arguments on.
-//
-// Labels of the shared panels are texts of the game's text table, which belongs to the data
-// layer above this one. That layer installs its lookup (GlobalData.AnalysisWords) with
-// SetTextSource when the app starts; without one the labels stay empty.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,10 +33,7 @@ inline constexpr std::string_view kShopPanel = "UIShopPanel";
 
 // Texts --------------------------------------------------------------------------------------------
 
-using TextSource = std::function<std::optional<std::string>(std::string_view key)>;
-// For the current app context; an empty source removes it.
-void SetTextSource(TextSource source);
-// The key's text in the interface language, or "" when there is none.
+// The key's text in the interface language (GlobalData.AnalysisWords), or "" when there is none.
 std::string Words(std::string_view key);
 
 // The sound every accepted button press of the shared panels plays ("a01").

@@ -14,7 +14,12 @@
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/CanvasGroup.h"
 #include "framework/config/BundleVersion.h"
-#include "framework/screens/GameServices.h"
+#include "data/GameConfigs.h"
+#include "data/GameSettingData.h"
+#include "data/GlobalData.h"
+#include "engine/json/Record.h"
+#include "net/NetMgr.h"
+#include "net/ThirdPartySDK.h"
 #include "framework/util/UtilDevice.h"
 #include "framework/screens/UtilPopup.h"
 #include "framework/screens/VUIMgr.h"
@@ -35,7 +40,7 @@ std::string LogoMgr::BannerText() {
     return engine::Format("启动《ArbeloCorvane版》{0}({1}){2} on {3} {4} in {5}",
                           {engine::Application::version(), build.buildNumber, build.version,
                            engine::RuntimePlatformName(engine::Application::platform()),
-                           engine::DeviceInfo::operatingSystem(), GameServices::Language()});
+                           engine::DeviceInfo::operatingSystem(), GameSettingData::Language()});
 }
 
 void LogoMgr::Awake() {
@@ -54,11 +59,12 @@ void LogoMgr::Start() {
     }
     // A phone app always covers the screen; the desktop window keeps the size the player gave it.
 
-    GameServices& services = GameServices::Get();
-    if (services.initSdk) services.initSdk();
+    ThirdPartySDK::Init();
     engine::LogWarning(BannerText());
-    if (services.storeDeviceInfo) services.storeDeviceInfo(Util::GetDeviceInfo());
-    if (services.loadNormalConfig) services.loadNormalConfig();
+    DevInfo devInfo;
+    engine::FromJson(Util::GetDeviceInfo(), devInfo, "GlobalData.devInfo");
+    GlobalData::Get().devInfo = devInfo;
+    GameConfigs::InitNormalConfig();
 
     if (mediaPlayer) {
         mediaPlayer->RemoveAllListeners();
@@ -70,17 +76,17 @@ void LogoMgr::Start() {
         isLogoVideoPlayingComplete = true;
     }
 
-    if (BundleVersion::Instance().useDynamicUrl && services.getVersionConfig) {
+    if (BundleVersion::Instance().useDynamicUrl && NetMgr::CanGetVersionConfig()) {
         RequestVersionConfig();
         return;
     }
-    if (services.getNowVersion) services.getNowVersion();
+    NetMgr::GetNowVersion();
     StartLogo();
 }
 
 void LogoMgr::RequestVersionConfig() {
     engine::Ref<LogoMgr> self(this);
-    GameServices::Get().getVersionConfig(*this, [self](bool success) {
+    NetMgr::GetVersionConfig(*this, [self](bool success) {
         if (self) self->GetVersionConfigCallback(success);
     });
 }

@@ -4,10 +4,9 @@
 // video and the hand-over to the menu scene, which loads additively behind the video and is
 // activated once both the load is ready and the video has ended; then "LogoScene" goes.
 //
-// The SDK, the configuration, the device record and the server's version flow belong to the
-// layers above the framework and are reached through GameServices. Without a server-information
-// hook the flow takes the fixed server address and starts at once (the version request, when
-// there is a hook for it, runs beside the logo and never holds it back).
+// Without a game-server client that can fetch the server information (NetMgr's version client)
+// the flow takes the fixed server address and starts at once; the version request runs beside
+// the logo and never holds it back.
 //
 // A logo video that reports an error, or a scene without a video player, counts as a video that
 // has finished: start-up never waits on a film that will not end.

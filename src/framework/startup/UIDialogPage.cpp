@@ -7,10 +7,14 @@
 #include "engine/mvc/Facade.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/CanvasGroup.h"
-#include "framework/util/MethodExtendWidget.h"
-#include "framework/screens/UtilPopup.h"
+#include "data/UserData.h"
 #include "framework/managers/GlobalMgr.h"
+#include "framework/screens/UtilPopup.h"
 #include "framework/screens/VUIMgr.h"
+#include "framework/util/MethodExtendWidget.h"
+#include "net/CorvaneSdk.h"
+#include "net/CorvaneSdkCallBack.h"
+#include "net/NetMgr.h"
 
 namespace game {
 
@@ -21,15 +25,16 @@ constexpr float kLineHoldSeconds = 3.f;
 constexpr float kLineGapSeconds = 0.2f;
 constexpr float kCloseFadeSeconds = 0.3f;
 
-struct QuitServicesState {
-    engine::OwnerToken owner;
-    UIDialogPage::QuitServices services;
-};
-
-const UIDialogPage::QuitServices* LiveQuitServices() {
-    auto* context = engine::AppContext::Current();
-    auto* state = context ? context->FindService<QuitServicesState>() : nullptr;
-    return state && state->owner.alive() ? &state->services : nullptr;
+// The SDK's quit; its answer is ignored. The answer's owner is the SDK's receiver, which lives
+// for the whole run.
+void SdkQuit() {
+    CorvaneSdk* sdk = CorvaneSdk::Instance();
+    auto receiver = CorvaneSdkCallBack::Init();
+    if (!sdk || !receiver) {
+        engine::LogWarning("[UIDialogPage] the publisher SDK is not there; nothing quits");
+        return;
+    }
+    sdk->Quit(SdkCallback(engine::OwnerToken(receiver), [](const std::string&) {}));
 }
 
 engine::Tween FadeGroup(const engine::Ref<engine::ui::CanvasGroup>& group, float alpha, float seconds) {
@@ -115,25 +120,9 @@ engine::Ref<UIDialogPage> UIDialogPage::Open(DialogType type, std::vector<std::s
     return page;
 }
 
-void UIDialogPage::SetQuitServices(engine::OwnerToken owner, QuitServices services) {
-    auto* context = engine::AppContext::Current();
-    if (!context) {
-        engine::LogError("[UIDialogPage.SetQuitServices] no app context");
-        return;
-    }
-    context->Service<QuitServicesState>() = QuitServicesState{std::move(owner), std::move(services)};
-}
-
 void UIDialogPage::RequestQuit() {
-    const QuitServices* services = LiveQuitServices();
-    if (!services) {
-        engine::LogWarning("[UIDialogPage.RequestQuit] no quit services installed");
-        return;
-    }
-    // Copies: a service may install others while it runs.
-    const QuitServices call = *services;
-    if (call.isLoggedIn && call.isLoggedIn() && call.sendQuitReport) call.sendQuitReport();
-    if (call.sdkQuit) call.sdkQuit();
+    if (UserData::Get().curLoginStatus == LoginState::success) NetMgr::QuitGame();
+    SdkQuit();
 }
 
 void UIDialogPage::BindNativeEscape() {
@@ -143,9 +132,9 @@ void UIDialogPage::BindNativeEscape() {
 }
 
 void UIDialogPage::OnNativeEscape() {
-    const QuitServices* services = LiveQuitServices();
-    if (services && services->exitGame && services->exitGame() != "1") {
-        if (auto quit = services->sdkQuit) quit();
+    CorvaneSdk* sdk = CorvaneSdk::Instance();
+    if (sdk && sdk->GetProperties(PropEnum::exitGame).value_or("") != "1") {
+        SdkQuit();
         return;
     }
     Open(DialogType::Quit);

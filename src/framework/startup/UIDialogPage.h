@@ -53,20 +53,11 @@ public:
     // Shows the panel under the PopUp layer in the given layout; none when it cannot be made.
     static engine::Ref<UIDialogPage> Open(DialogType type, std::vector<std::string> lines = {});
 
-    // What the dialog needs of the services above this layer (the session, the game server, the
-    // publisher SDK); the app installs them at start-up. Without them the quit button only
-    // disables itself and the bottom of the back-key stack opens the quit dialog.
-    struct QuitServices {
-        std::function<bool()> isLoggedIn;           // the login state is success
-        std::function<void()> sendQuitReport;       // the logout report to the game server
-        std::function<void()> sdkQuit;              // the publisher SDK's quit, answer ignored
-        std::function<std::string()> exitGame;      // the SDK's property "exitGame"
-    };
-    static void SetQuitServices(engine::OwnerToken owner, QuitServices services);
-    // The quit button's request, through the installed services.
+    // The quit button's request: the logout report to the game server when the player is logged
+    // in, then the publisher SDK's quit, whose answer is ignored.
     static void RequestQuit();
     // The back key at the bottom of the stack: the quit dialog when the SDK's "exitGame" is "1"
-    // (or when no SDK is installed), else the SDK's own quit.
+    // (or when the SDK is not there), else the SDK's own quit.
     static void OnNativeEscape();
     // Makes OnNativeEscape the action of the back-key stack's bottom entry, for as long as the
     // page manager lives.
