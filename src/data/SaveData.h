@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/json/Json.h"
+#include "engine/json/OrderedMap.h"
 #include "engine/json/Record.h"
 
 namespace game {
@@ -32,7 +33,7 @@ struct AchItem {
 };
 
 struct AchievementData {
-    std::map<std::string, AchItem> userData;  // by achievement id
+    engine::OrderedMap<AchItem> userData;  // by achievement id, in table order
     std::vector<std::string> userAppend;      // ids whose progress still has to be uploaded
     template <class M>
     static void Map(M& m) {

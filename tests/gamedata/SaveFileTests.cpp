@@ -134,6 +134,25 @@ TEST_F(SaveFileTest, RoundTripThroughSaveDat) {
     EXPECT_EQ(back->noticeData, save.noticeData);
 }
 
+TEST_F(SaveFileTest, AchievementsKeepTheirOrderOfInsertionThroughTheFile) {
+    game::SaveData save = Sample();
+    save.achData.userData.clear();
+    const std::vector<std::string> order = {"G311", "G102", "G999", "G200"};
+    for (const auto& id : order) save.achData.userData[id].step = 1;
+    save.achData.userData["G102"].step = 5;  // an update keeps the entry where it was
+    ASSERT_TRUE(files().SaveGameData(save));
+
+    auto back = files().ReadGameData<game::SaveData>();
+    ASSERT_TRUE(back);
+    std::vector<std::string> walked;
+    for (const auto& [id, item] : back->achData.userData) walked.push_back(id);
+    EXPECT_EQ(walked, order);
+    EXPECT_EQ(back->achData.userData["G102"].step, 5);
+    const std::string text = engine::ToJsonText(back->achData);
+    EXPECT_LT(text.find("G311"), text.find("G102"));
+    EXPECT_LT(text.find("G999"), text.find("G200"));
+}
+
 TEST_F(SaveFileTest, FileMissingAnyTopLevelKeyIsObsolete) {
     engine::Json full = engine::ToJson(Sample());
     for (const auto& field : engine::RecordMap<game::SaveData>::Get().fields()) {

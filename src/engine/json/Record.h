@@ -17,7 +17,7 @@
 //
 // Field types: bool, the integer types, float (written widened to double), double,
 // std::string, engine::Json (taken as is), std::optional<T> (null when empty),
-// std::vector<T>, std::map<std::string, T> and nested records (anything with a static Map).
+// std::vector<T>, std::map<std::string, T>, engine::OrderedMap<T> and nested records (anything with a static Map).
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -33,6 +33,7 @@
 
 #include "engine/json/Json.h"
 #include "engine/json/JsonText.h"
+#include "engine/json/OrderedMap.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -57,6 +58,8 @@ template <class T>
 struct IsStringMap : std::false_type {};
 template <class T, class C, class A>
 struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
+template <class T>
+struct IsStringMap<OrderedMap<T>> : std::true_type {};
 
 template <class T>
 inline constexpr bool kIsInteger = std::is_integral_v<T> && !std::is_same_v<T, bool> &&

@@ -269,3 +269,29 @@ TEST(Record, NonObjectInputIsRefusedAndLeavesTheRecordAlone) {
 }
 
 }  // namespace
+
+namespace {
+struct Ordered {
+    engine::OrderedMap<int> byId;
+    static void Map(engine::RecordMap<Ordered>& m) { m.Field("byId", &Ordered::byId); }
+};
+}  // namespace
+
+TEST(Record, AnOrderedMapReadsAndWritesItsKeysInTheirOrder) {
+    Ordered r;
+    auto parsed = engine::ParseJson(R"({"byId":{"z":1,"a":2,"m":3}})", "test");
+    ASSERT_TRUE(parsed);
+    ASSERT_TRUE(engine::FromJson(*parsed, r, "test"));
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : r.byId) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"z", "a", "m"}));
+
+    r.byId["b"] = 4;   // new keys go last
+    r.byId["z"] = 9;   // and old ones keep their place
+    EXPECT_FALSE(r.byId.emplace("a", 7).second);
+    EXPECT_EQ(r.byId["a"], 2);
+    EXPECT_EQ(engine::ToJsonText(r), R"({"byId":{"z":9,"a":2,"m":3,"b":4}})");
+    EXPECT_EQ(r.byId.erase("a"), 1u);
+    EXPECT_EQ(r.byId.erase("a"), 0u);
+    EXPECT_EQ(engine::ToJsonText(r), R"({"byId":{"z":9,"m":3,"b":4}})");
+}
