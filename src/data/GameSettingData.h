@@ -10,6 +10,15 @@
 
 namespace game {
 
+// The volumes the sound settings drive, in the audio manager above the data; it provides itself
+// (engine::Provide) while it lives.
+class AudioVolumes {
+public:
+    virtual ~AudioVolumes() = default;
+    virtual void ChangeMusicVolume(float volume) = 0;
+    virtual void ChangeSoundVolume(float volume) = 0;
+};
+
 class GameSettingData {
 public:
     static constexpr std::string_view kLanguageKey = "language";

@@ -8,10 +8,12 @@
 #include "data/GameConfigs.h"
 #include "data/GameSettingData.h"
 #include "data/GlobalData.h"
+#include "engine/app/Provided.h"
 #include "engine/loop/Time.h"
 #include "engine/text/Split.h"
 #include "framework/config/BundleVersion.h"
 #include "framework/managers/GlobalMgr.h"
+#include "framework/util/UtilLighting.h"
 
 namespace game {
 namespace {
@@ -87,10 +89,13 @@ void ApplyStars(const std::vector<std::string_view>& pieces) {
 }
 
 void ApplySettings() {
+    // The engine's only quality setting is the render scale, which SetQualityResolution sets.
+    Util::SetQualityResolution(GameSettingData::VideoQuality());
     engine::Time::SetTargetFrameRate(GameSettingData::HighFrameFlag() ? 60 : 30);
-    // Read so that the first run stores the hardware's recommendation. The engine has no quality
-    // presets and no audio mixer yet, so the quality level and the volumes have nothing to drive.
-    GameSettingData::VideoQuality();
+    if (AudioVolumes* audio = engine::Provided<AudioVolumes>()) {
+        audio->ChangeMusicVolume(GameSettingData::MusicFlag() ? 1.f : 0.f);
+        audio->ChangeSoundVolume(GameSettingData::SoundFlag() ? 1.f : 0.f);
+    }
 }
 
 }  // namespace

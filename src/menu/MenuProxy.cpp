@@ -4,13 +4,21 @@
 
 #include "data/GameConfigs.h"
 #include "data/UserData.h"
+#include "engine/app/Provided.h"
 #include "engine/platform/Random.h"
 
 namespace game {
 
 MenuProxy::MenuProxy(std::string proxyName) : Proxy(std::move(proxyName)) {}
 
+void MenuProxy::OnRemove() {
+    engine::Withdraw<LanguageSwitchLists>(this);
+    engine::Withdraw<ITipContentSource>(this);
+}
+
 void MenuProxy::OnRegister() {
+    engine::Provide<LanguageSwitchLists>(this);
+    engine::Provide<ITipContentSource>(this);
     menuState = MenuStateEnum::Title;
     pageIdx = 0;
     lastPageIdx = -1;

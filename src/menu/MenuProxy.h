@@ -43,8 +43,10 @@ public:
     std::vector<std::string> showAchSeq;
     std::vector<std::string> showUnlockSeq;
 
-    // Puts the menu state back to the title pages with every display flag down.
+    // Puts the menu state back to the title pages with every display flag down, and provides the
+    // language-switch lists and the loading tips to the framework below.
     void OnRegister() override;
+    void OnRemove() override;
 
     // One tip id "group_number_picture" of the current chapter, dealt at random without repeats;
     // "" when the chapter has no tips.

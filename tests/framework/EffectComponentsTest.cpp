@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EffectFixture.h"
+#include "engine/app/Provided.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputBackend.h"
 #include "engine/mvc/Facade.h"
@@ -474,8 +475,11 @@ TEST_F(EffectFixture, FrameRateLabelShowsOnceTheMeasuringTimeIsExceeded) {
 
 // FadeMateralAlpha ------------------------------------------------------------------------------
 
+// The result page's proxy as the background sees it: it provides its state while registered.
 struct TestWinProxy : engine::mvc::Proxy, game::WinBackgroundState {
     TestWinProxy() : Proxy("WinProxy") {}
+    void OnRegister() override { engine::Provide<game::WinBackgroundState>(this); }
+    void OnRemove() override { engine::Withdraw<game::WinBackgroundState>(this); }
 };
 
 class BackgroundTest : public EffectFixture {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameStartFixture.h"
+#include "engine/app/Provided.h"
 #include "engine/mvc/Proxy.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
@@ -27,6 +28,8 @@ using engine::Ref;
 class HostProxy : public engine::mvc::Proxy, public game::LanguageSwitchLists {
 public:
     HostProxy() : Proxy("MenuProxy") {}
+    void OnRegister() override { engine::Provide<game::LanguageSwitchLists>(this); }
+    void OnRemove() override { engine::Withdraw<game::LanguageSwitchLists>(this); }
 };
 
 class LanguageSwitchTest : public GameStartFixture {
@@ -67,7 +70,9 @@ TEST_F(LanguageSwitchTest, WithoutTheMenuProxyNothingRegistersAndNothingChanges)
     sw->objects = {a, b};
     Step();
     EXPECT_EQ(Active({a, b}), (std::vector<bool>{true, false}));
-    EXPECT_TRUE(sw->menuProxy.expired());
+    auto late = RegisterHost();
+    Step();
+    EXPECT_TRUE(late->AObjectChange.empty()) << "a component registers only when it starts";
 }
 
 TEST_F(LanguageSwitchTest, ObjectGroupsShowTheLastGroupOfTheCurrentLanguage) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameStartFixture.h"
+#include "engine/app/Provided.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/mvc/Proxy.h"
 #include "engine/scene/SceneManager.h"
@@ -44,6 +45,8 @@ class TipProxy : public engine::mvc::Proxy, public game::ITipContentSource {
 public:
     explicit TipProxy(std::string tip) : Proxy("MenuProxy"), tip_(std::move(tip)) {}
     std::string GetTipContent() override { return tip_; }
+    void OnRegister() override { engine::Provide<game::ITipContentSource>(this); }
+    void OnRemove() override { engine::Withdraw<game::ITipContentSource>(this); }
 
 private:
     std::string tip_;

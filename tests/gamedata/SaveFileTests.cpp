@@ -8,6 +8,8 @@
 #include "data/SaveData.h"
 #include "data/UserData.h"
 #include "data/GameSettingData.h"
+#include "engine/app/Provided.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/loop/Time.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/json/JsonText.h"
@@ -255,6 +257,36 @@ TEST_F(SaveFileTest, LoginStartAppliesTheSettingsAndTheCurrentProgress) {
     game::GameSettingData::SetHighFrameFlag(true);
     game::UserData::InitSaveData();
     EXPECT_EQ(engine::Time::targetFrameRate(), 60);
+}
+
+// The audio manager's volumes as the settings drive them.
+struct RecordedVolumes : game::AudioVolumes {
+    void ChangeMusicVolume(float volume) override { music.push_back(volume); }
+    void ChangeSoundVolume(float volume) override { sound.push_back(volume); }
+    std::vector<float> music, sound;
+};
+
+TEST_F(SaveFileTest, LoginStartAppliesTheStoredQualityAndVolumes) {
+    RecordedVolumes audio;
+    engine::Provide<game::AudioVolumes>(&audio);
+    struct Case {
+        int quality;
+        bool music, sound;
+        float renderScale;
+    };
+    for (const Case& c : {Case{0, false, true, 1.f / 1.5f}, Case{2, true, false, 1.f}}) {
+        SCOPED_TRACE(c.quality);
+        audio = {};
+        game::GameSettingData::SetVideoQuality(c.quality);
+        game::GameSettingData::SetMusicFlag(c.music);
+        game::GameSettingData::SetSoundFlag(c.sound);
+        game::UserData::InitSaveData();
+        EXPECT_NEAR(engine::RenderScale::value(), c.renderScale, 1e-6);
+        EXPECT_EQ(audio.music, std::vector<float>{c.music ? 1.f : 0.f});
+        EXPECT_EQ(audio.sound, std::vector<float>{c.sound ? 1.f : 0.f});
+    }
+    engine::Withdraw<game::AudioVolumes>(&audio);
+    engine::RenderScale::Set(1.f);
 }
 
 TEST_F(SaveFileTest, DeviceIdIsPlainText) {

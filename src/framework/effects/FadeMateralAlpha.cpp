@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Time.h"
-#include "engine/mvc/Facade.h"
+#include "engine/app/Provided.h"
 #include "engine/platform/Clock.h"
 #include "engine/render/Material.h"
 
@@ -91,9 +91,7 @@ int FadeMateralAlpha::SetBackgroundTex(int timeKind) {
 
 void FadeMateralAlpha::Update() {
     const float fraction = EaseFraction();
-    auto* facade = engine::mvc::Facade::Current();
-    auto proxy = facade ? facade->RetrieveProxy(kWinProxyName) : nullptr;
-    auto* state = dynamic_cast<const WinBackgroundState*>(proxy.get());
+    const WinBackgroundState* state = engine::Provided<WinBackgroundState>();
     float shadowTarget = 1.f;
     if (state) {
         shadowTarget = state->shadowBlur;

@@ -9,6 +9,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "data/GameSettingData.h"
+#include "engine/app/Provided.h"
 #include "framework/managers/ResMgr.h"
 
 namespace game {
@@ -48,6 +49,7 @@ void AudioMgr::Awake() {
     gameObject().AddComponent<engine::AudioListener>();
     musicAudioSource = gameObject().AddComponent<engine::AudioSource>();
     musicAudioSource->playOnAwake = false;
+    engine::Provide<AudioVolumes>(this, *this);
 }
 
 void AudioMgr::Start() {

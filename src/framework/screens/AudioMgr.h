@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/GameSettingData.h"
 #include "engine/core/Object.h"
 #include "engine/loop/Task.h"
 #include "framework/managers/Singleton.h"
@@ -16,7 +17,7 @@ class AudioSource;
 
 namespace game {
 
-class AudioMgr : public Singleton<AudioMgr> {
+class AudioMgr : public Singleton<AudioMgr>, public AudioVolumes {
 public:
     static constexpr std::string_view kTypeName = "AudioMgr";
     static constexpr std::string_view kSettingsProxy = "MenuProxy";
@@ -43,9 +44,9 @@ public:
     // Destroys every matching source at once and drops it from both lists.
     void ClearSoundSource(std::string_view id);
     // The music fades to the volume over half a second.
-    void ChangeMusicVolume(float volume);
+    void ChangeMusicVolume(float volume) override;
     // Every idle and playing sound source takes the volume at once.
-    void ChangeSoundVolume(float volume);
+    void ChangeSoundVolume(float volume) override;
 
 protected:
     void Awake() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/app/AppContext.h"
+#include "engine/app/Provided.h"
 #include "engine/assets/Template.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Properties.h"
@@ -83,12 +84,7 @@ std::optional<FontPathRef::Fonts> FontPathRef::LoadFromTemplate() {
 // LanguageSwitchBase -----------------------------------------------------------------------------
 
 LanguageSwitchLists* LanguageSwitchBase::FindLists() {
-    auto* context = engine::AppContext::Current();
-    auto proxy = context ? context->facade().RetrieveProxy(kMenuProxy) : nullptr;
-    auto* lists = dynamic_cast<LanguageSwitchLists*>(proxy.get());
-    if (!lists) return nullptr;
-    menuProxy = proxy;
-    return lists;
+    return engine::Provided<LanguageSwitchLists>();
 }
 
 bool LanguageSwitchBase::IsCurrent(std::size_t i) const {

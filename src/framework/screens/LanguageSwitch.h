@@ -40,8 +40,9 @@ class AutoImageChange;
 class AutoImageMatChange;
 class AutoFontsChange;
 
-// The lists of registered language-switch components, kept by the menu's proxy. A destroyed
-// component stays listed and is skipped.
+// The lists of registered language-switch components, kept by the menu's proxy, which provides
+// them (engine::Provide) while it is registered. A destroyed component stays listed and is
+// skipped.
 class LanguageSwitchLists {
 public:
     virtual ~LanguageSwitchLists() = default;
@@ -82,13 +83,9 @@ public:
 class LanguageSwitchBase : public engine::Component {
 public:
     std::vector<std::string> languages;
-    // The menu proxy this component registered with.
-    std::weak_ptr<engine::mvc::Proxy> menuProxy;
-
-    static constexpr std::string_view kMenuProxy = "MenuProxy";
 
 protected:
-    // The registered lists, or null when no proxy offering them is registered.
+    // The lists the menu's proxy provides while it is registered, or null.
     LanguageSwitchLists* FindLists();
     // Whether entry i is of the current interface language.
     bool IsCurrent(std::size_t i) const;

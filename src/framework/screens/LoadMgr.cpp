@@ -4,6 +4,7 @@
 
 #include "engine/anim/ClipPlayer.h"
 #include "engine/app/AppContext.h"
+#include "engine/app/Provided.h"
 #include "engine/log/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/SceneManager.h"
@@ -147,9 +148,7 @@ void LoadMgr::FadeCanvas(const engine::Ref<engine::ui::CanvasGroup>& group, floa
 
 void LoadMgr::ShowTip() {
     if (!page_) return;
-    auto* context = engine::AppContext::Current();
-    auto proxy = context ? context->facade().RetrieveProxy(kTipProxy) : nullptr;
-    auto* source = dynamic_cast<ITipContentSource*>(proxy.get());
+    ITipContentSource* source = engine::Provided<ITipContentSource>();
     if (!source) return;
     const std::string tip = source->GetTipContent();
     const auto parts = engine::SplitText(tip, '_');

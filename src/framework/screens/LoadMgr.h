@@ -29,8 +29,8 @@ namespace game {
 
 class UILoadPage;
 
-// The loading tips come from the menu's long-lived proxy, which sits above the framework: the
-// proxy registered as "MenuProxy" offers them through this interface.
+// The loading tips come from the menu's long-lived proxy, which sits above the framework and
+// provides them (engine::Provide) while it is registered.
 class ITipContentSource {
 public:
     virtual ~ITipContentSource() = default;
@@ -42,7 +42,6 @@ class LoadMgr : public Singleton<LoadMgr> {
 public:
     static constexpr std::string_view kTypeName = "LoadMgr";
     static constexpr std::string_view kPanelName = "UILoadPanel";
-    static constexpr std::string_view kTipProxy = "MenuProxy";
     static constexpr float kFadeInSeconds = 1.f;
     static constexpr float kWaitBeforeLoad = 1.f;
     static constexpr float kFadeOutSeconds = 1.f;
