@@ -259,9 +259,10 @@ std::optional<LoginReply> LoginReply::Parse(const Json& reply, std::string_view 
                     into = std::move(*text);
                     return true;
                 };
-                // A section is a chapter in two digits and a level in one.
-                if (!element(1, e.section) || e.section.size() > 3) {
-                    fail("1", "(section) is not up to three digits");
+                // A section is a chapter in two digits and a level in one; characters after the
+                // third are ignored where it is applied.
+                if (!element(1, e.section)) {
+                    fail("1", "(section) is not digits");
                     break;
                 }
                 if (!element(3, e.stars)) {

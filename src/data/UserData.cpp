@@ -246,8 +246,9 @@ bool UserData::SectionToTitle(std::string_view section, std::optional<std::strin
     ApplySection(pieces);
     if (!passed) return true;
 
-    // The passed level belongs to the content set being played, and only that set gets its stars.
-    CraftData& set = user.curCraftData();
+    // The expansion's result page records the stars of its own levels; the server's star is
+    // taken only while the main set is current, for every set the section names.
+    if (user.saveData.dlcType != 0) return true;
     int stage = DigitsValue(*index);
     int statusValue = DigitsValue(*status);
     int stars = std::clamp(statusValue < 0 ? 0 : statusValue - 1, 0, 3);
@@ -257,8 +258,12 @@ bool UserData::SectionToTitle(std::string_view section, std::optional<std::strin
                                        *index));
         return true;
     }
-    set.EnsureStageCount(static_cast<std::size_t>(stage) + 1);
-    set.subTitleStar[static_cast<std::size_t>(stage)] = stars;
+    const std::size_t named = std::min(pieces.size(), user.saveData.craftData.size());
+    for (std::size_t i = 0; i < named; ++i) {
+        CraftData& set = user.saveData.craftData[i];
+        set.EnsureStageCount(static_cast<std::size_t>(stage) + 1);
+        set.subTitleStar[static_cast<std::size_t>(stage)] = stars;
+    }
     return true;
 }
 

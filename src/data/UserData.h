@@ -145,7 +145,8 @@ public:
     static bool AnalysisCraftJson(std::string_view section, std::string_view stars);
     // Sets the reached chapter and level of each content set from the section string; with a
     // passed level's stage number and status (status 1 no star, 2..4 one to three stars) also
-    // that stage's stars, in the current content set only. False (logged, nothing applied) for
+    // that stage's stars, while the main set is current, in every set the section names (nothing
+    // while the expansion is current). False (logged, nothing applied) for
     // a piece, stage number or status that is not all digits.
     static bool SectionToTitle(std::string_view section, std::optional<std::string_view> index = std::nullopt,
                                std::optional<std::string_view> status = std::nullopt);

@@ -138,7 +138,6 @@ TEST_F(LoginApplyTest, MistypedReplyIsRefusedWhole) {
         {"/user/stage/0", 5, "\"user\".\"stage[0]\" is not a list"},
         {"/user/stage/0/0", "three", "\"user\".\"stage[0][0]\" (open chapters) is not an integer"},
         {"/user/stage/0/1", "0a1", "\"user\".\"stage[0][1]\" (section)"},
-        {"/user/stage/0/1", "1050", "\"user\".\"stage[0][1]\" (section)"},
         {"/user/stage/1/3", "1-2", "\"user\".\"stage[1][3]\" (stars)"},
         {"/user", "{\"id\": 1}", "\"user\" is not an object"},
         {"/data/token", Json::array({"t"}), "\"data\".\"token\" is not a text"},
@@ -249,6 +248,15 @@ TEST_F(LoginApplyTest, ProgressFromTheStageList) {
     EXPECT_EQ(save.craftData[1].mainTitleIdx, 4);
     EXPECT_EQ(save.craftData[1].subTitleStar[2], 3);
     EXPECT_EQ(UserData::Get().unlock, (std::vector<int>{2}));
+
+    // A section of more than three digits is read by its first three.
+    Json longer = reply;
+    longer["user"]["stage"] = Json::array({Json::array({2, "10579", "", "22"})});
+    ASSERT_TRUE(ApplyLogin(longer));
+    EXPECT_EQ(save.craftData[0].mainTitleIdx, 10);
+    EXPECT_EQ(save.craftData[0].subTitleIdx, 5);
+    one["user"]["stage"] = Json::array({Json::array({2, "013", "", "22"})});
+    ASSERT_TRUE(ApplyLogin(one));
 
     // No stage list at all: the progress held and the open chapters stay.
     Json none = reply;

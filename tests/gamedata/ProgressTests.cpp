@@ -160,33 +160,37 @@ TEST_F(ProgressTest, ContentSetAndRushFlagGoToGlobalMgr) {
     EXPECT_FALSE(game::GlobalMgr::Instance()->rushGame);
 }
 
-// The "player/passcraft" reply: a passed level's stars go to the set being played only.
-TEST_F(ProgressTest, PassedLevelStarsGoToTheCurrentSetOnly) {
+// The "player/passcraft" reply: while the main set is current, a passed level's stars go to every
+// set the section names; while the expansion is current nothing is recorded (its result page keeps
+// its own stars).
+TEST_F(ProgressTest, PassedLevelStarsAreRecordedOnlyWhileTheMainSetIsCurrent) {
     struct Case {
         int dlcType;
+        const char* section;
         const char* index;
         const char* status;
         std::size_t stage;
-        int stars;
+        int mainStars, expansionStars;
     };
     const Case cases[] = {
-        {0, "12", "4", 12, 3}, {0, "12", "1", 12, 0}, {0, "3", "2", 3, 1},
-        {1, "12", "3", 12, 2}, {0, "5", "9", 5, 3},   {0, "150", "3", 150, 2},  // grows the 100-long lists
+        {0, "105-020", "12", "4", 12, 3, 3}, {0, "105-020", "12", "1", 12, 0, 0}, {0, "105-020", "3", "2", 3, 1, 1},
+        {0, "105-020", "5", "9", 5, 3, 3},
+        {0, "105-020", "150", "3", 150, 2, 2},  // grows the 100-long lists
+        {0, "105", "12", "4", 12, 3, 0},        // a section naming the main set alone
+        {1, "105-020", "12", "3", 12, 0, 0},    // the expansion current: nothing
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.index) + "/" + c.status + " in set " + std::to_string(c.dlcType));
+        SCOPED_TRACE(std::string(c.section) + " " + c.index + "/" + c.status + " in set " + std::to_string(c.dlcType));
         UserData::ResetSaveData();
         save().uid = 7;
         save().dlcType = c.dlcType;
-        ASSERT_TRUE(UserData::SectionToTitle("105-020", c.index, c.status));
-        auto& played = save().craftData[static_cast<std::size_t>(c.dlcType)];
-        auto& other = save().craftData[static_cast<std::size_t>(1 - c.dlcType)];
-        ASSERT_GT(played.subTitleStar.size(), c.stage);
-        EXPECT_EQ(played.subTitleStar[c.stage], c.stars);
-        EXPECT_EQ(played.subTitleFiled.size(), played.subTitleStar.size());
-        EXPECT_EQ(other.subTitleStar, std::vector<int>(100, 0));
+        ASSERT_TRUE(UserData::SectionToTitle(c.section, c.index, c.status));
+        for (auto [set, stars] : {std::pair{&main(), c.mainStars}, std::pair{&expansion(), c.expansionStars}}) {
+            const int recorded = c.stage < set->subTitleStar.size() ? set->subTitleStar[c.stage] : 0;
+            EXPECT_EQ(recorded, stars) << (set == &main() ? "main set" : "expansion");
+            EXPECT_EQ(set->subTitleFiled.size(), set->subTitleStar.size());
+        }
         EXPECT_EQ(main().mainTitleIdx, 10);
-        EXPECT_EQ(expansion().mainTitleIdx, 2);
     }
 }
 
