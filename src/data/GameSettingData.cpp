@@ -17,7 +17,7 @@ namespace {
 // The one value kept in memory, set when the class is first used in a context.
 struct GameSettingState {
     bool loaded = false;
-    engine::SystemLanguage languageValue = engine::SystemLanguage::ChineseSimplified;
+    engine::SystemLanguage languageValue = engine::SystemLanguage::Chinese;
 };
 
 engine::Preferences* Store() {
@@ -79,7 +79,6 @@ GameSettingState& State() {
 }  // namespace
 
 std::optional<engine::SystemLanguage> GameSettingData::ParseLanguage(std::string_view name) {
-    if (name == kFallbackLanguage) return engine::SystemLanguage::ChineseSimplified;
     for (int i = 0; i < static_cast<int>(engine::SystemLanguage::Unknown); ++i) {
         auto language = static_cast<engine::SystemLanguage>(i);
         if (engine::SystemLanguageName(language) == name) return language;

@@ -70,8 +70,8 @@ public:
     // 17, 1 (dusk) at 18 and 19, 2 (night) otherwise; modes 0..2 are themselves.
     static int SceneTimeForHour(int state, int localHour);
 
-    // The platform's language name to the engine's value. The game's "Chinese" is the simplified
-    // script, so it gives ChineseSimplified; nullopt for a name that is no language.
+    // The platform's language name to the engine's value ("Chinese" is 6, "ChineseSimplified" 40);
+    // nullopt for a name that is no language.
     static std::optional<engine::SystemLanguage> ParseLanguage(std::string_view name);
 };
 

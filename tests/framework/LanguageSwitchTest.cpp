@@ -109,9 +109,12 @@ TEST_F(LanguageSwitchTest, SingleObjectsAreActiveExactlyForTheirLanguage) {
     Step();
     EXPECT_EQ(Active(objects), (std::vector<bool>{false, true, false}));
     EXPECT_EQ(sw->GetActiveObject(), objects[1]);
+    game::GameSettingData::SetLanguage("ChineseSimplified");
+    host->RefreshLanguageSwitches();
+    EXPECT_EQ(Active(objects), (std::vector<bool>{true, false, false}));
     game::GameSettingData::SetLanguage("Chinese");
     host->RefreshLanguageSwitches();
-    EXPECT_EQ(Active(objects), (std::vector<bool>{true, false, false})) << "\"Chinese\" is the simplified script";
+    EXPECT_EQ(Active(objects), (std::vector<bool>{false, false, false})) << "Chinese (6) is not ChineseSimplified (40)";
 }
 
 TEST_F(LanguageSwitchTest, ImagesTakeTheCurrentLanguagesPictureAndMaterial) {

@@ -107,14 +107,15 @@ TEST_F(SettingsTest, LanguageDrivesTheChineseAndLongTextFlags) {
         bool chinese;
         bool longText;
         SystemLanguage value;
+        int number;
     };
     const Case cases[] = {
-        {"Chinese", true, false, SystemLanguage::ChineseSimplified},
-        {"ChineseSimplified", true, false, SystemLanguage::ChineseSimplified},
-        {"ChineseTraditional", true, false, SystemLanguage::ChineseTraditional},
-        {"Japanese", false, false, SystemLanguage::Japanese},
-        {"English", false, true, SystemLanguage::English},
-        {"Korean", false, true, SystemLanguage::Korean},
+        {"Chinese", true, false, SystemLanguage::Chinese, 6},
+        {"ChineseSimplified", true, false, SystemLanguage::ChineseSimplified, 40},
+        {"ChineseTraditional", true, false, SystemLanguage::ChineseTraditional, 41},
+        {"Japanese", false, false, SystemLanguage::Japanese, 22},
+        {"English", false, true, SystemLanguage::English, 10},
+        {"Korean", false, true, SystemLanguage::Korean, 23},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
@@ -123,6 +124,7 @@ TEST_F(SettingsTest, LanguageDrivesTheChineseAndLongTextFlags) {
         EXPECT_EQ(GameSettingData::IsChineseLanguage(), c.chinese);
         EXPECT_EQ(game::UserData::Get().longTextFlag, c.longText);
         EXPECT_EQ(GameSettingData::LanguageValue(), c.value);
+        EXPECT_EQ(static_cast<int>(GameSettingData::LanguageValue()), c.number) << "the stored number";
     }
 }
 
