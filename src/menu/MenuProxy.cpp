@@ -30,6 +30,9 @@ void MenuProxy::OnRegister() {
     starUpFlag = false;
     endFlag = false;
     tapFlag = false;
+    // After a back-to-top reset the menu may come up before anything loaded the texts.
+    const engine::Json& texts = GameConfigs::Get().analysisConfig;
+    if (!texts.is_object() || texts.empty()) GameConfigs::InitNormalConfig();
 }
 
 std::string MenuProxy::GetTipContent() {

@@ -10,6 +10,7 @@
 #include "framework/screens/MediatorClassRef.h"
 #include "framework/screens/StartUpCommand.h"
 #include "framework/StartUpFixture.h"
+#include "data/GameConfigs.h"
 #include "menu/MenuProxy.h"
 #include "support/LogCapture.h"
 
@@ -112,6 +113,19 @@ TEST_F(AppFacadeTest, MenuProxyRegistrationResetsTheMenuState) {
                  menu->starUpFlag || menu->endFlag || menu->tapFlag);
     // The tips a level launch left are the loading panel's, not part of the menu state.
     EXPECT_EQ(menu->tipsArray, std::vector<std::string>{"G_tip_1"});
+}
+
+TEST_F(AppFacadeTest, MenuProxyRegistrationLoadsTheSharedTablesOnlyWhenTheTextsAreMissing) {
+    auto& configs = game::GameConfigs::Get();
+    ASSERT_TRUE(configs.analysisConfig.is_null()) << "a new context has no texts yet";
+    facade().RegisterProxy(std::make_shared<MenuProxy>());
+    EXPECT_TRUE(configs.analysisConfig.contains("G_404"));
+    EXPECT_FALSE(configs.materialConfigs.empty());
+
+    facade().RemoveProxy("MenuProxy");
+    configs.analysisConfig = engine::Json{{"G_1", {{"english", "kept"}}}};
+    facade().RegisterProxy(std::make_shared<MenuProxy>());
+    EXPECT_EQ(configs.analysisConfig.size(), 1u) << "loaded texts are not reloaded";
 }
 
 TEST_F(AppFacadeTest, EachAppContextHasItsOwnFacade) {

@@ -95,7 +95,7 @@ protected:
     void MakeContext() {
         engine::AppOptions options;
         options.configDir = configDir.string();
-        options.assetRoots = {configDir.string()};  // no bundles are needed
+        // The packaged bundles: the menu's proxy loads the shared tables when it registers.
         options.registry = &TestRegistry();
         context = std::make_unique<engine::AppContext>(options);
         context->SetBeginFrame([] { engine::Input::BeginFrame(); });
