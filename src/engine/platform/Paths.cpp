@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -89,11 +90,38 @@ bool AtomicWriteFile(const std::string& path, std::string_view bytes) {
     return AtomicWriteFile(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
+namespace {
+
+// A temporary of AtomicWriteFile: "." + name + ".tmp-" + six characters of mkstemp's.
+bool IsWriteTemporary(const std::string& name) {
+    const auto at = name.rfind(".tmp-");
+    return name.size() > 1 && name[0] == '.' && at != std::string::npos && at > 1 && name.size() - at == 11;
+}
+
+// A write killed between its temporary and the rename leaves the temporary behind; the next
+// write to the folder removes those that no write of this moment can still own.
+void RemoveStaleTemporaries(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    constexpr auto kStale = std::chrono::seconds(10);
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!IsWriteTemporary(name) || !it->is_regular_file(ec)) continue;
+        const auto written = it->last_write_time(ec);
+        if (ec || now - written < kStale) continue;
+        if (fs::remove(it->path(), ec)) LogWarning(fmt::format("[AtomicWriteFile] removed the stale temporary '{}'", name));
+    }
+}
+
+}  // namespace
+
 bool AtomicWriteFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     namespace fs = std::filesystem;
     fs::path target(path);
     fs::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
+    RemoveStaleTemporaries(folder);
     // The temporary must live in the target's folder: rename is atomic only within one file system.
     std::string tempName = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
     int fd = ::mkstemp(tempName.data());

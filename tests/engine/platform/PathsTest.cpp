@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +36,29 @@ TEST(AtomicWriteFileTest, ReplacesTheFileAndLeavesNoTemporary) {
     const std::vector<std::uint8_t> bytes{0, 1, 0xff, 0, 0x80};
     ASSERT_TRUE(AtomicWriteFile(path, bytes));
     EXPECT_EQ(engine::ReadFile(path), bytes);
+}
+
+TEST(AtomicWriteFileTest, TemporariesThatKilledWritesLeftAreRemovedByTheNextWrite) {
+    TempDir dir;
+    namespace fs = std::filesystem;
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    // What a write killed before its rename leaves, an hour old and just now; and files that
+    // only look alike.
+    for (const char* name : {".save.dat.tmp-a1B2c3", ".levels.json.tmp-ZZ9x0q", ".save.dat.tmp-fresh1", ".hidden",
+                             "save.dat.tmp-a1B2c3", ".save.dat.tmp-toolong7"})
+        WritePlain(dir / name, "x");
+    for (const char* name : {".save.dat.tmp-a1B2c3", ".levels.json.tmp-ZZ9x0q", ".hidden", "save.dat.tmp-a1B2c3",
+                             ".save.dat.tmp-toolong7"})
+        fs::last_write_time(dir / name, hourAgo);
+    {
+        ExpectLog removed(LogLevel::Warning, "removed the stale temporary", 2);
+        ASSERT_TRUE(AtomicWriteFile(dir / "save.dat", std::string_view("new")));
+    }
+    auto left = dir.List();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".hidden", ".save.dat.tmp-fresh1", ".save.dat.tmp-toolong7",
+                                                    "save.dat", "save.dat.tmp-a1B2c3"}))
+        << "a temporary a write may still own, and other files, stay";
 }
 
 TEST(AtomicWriteFileTest, FolderThatCannotHoldTheFileFails) {
