@@ -126,6 +126,26 @@ TEST_F(GlFlat, ScreenAtALowerRenderScaleIsStretchedToTheFullSize) {
     EXPECT_EQ(shot.GetPixel32(size.x * 3 / 4, size.y / 2), (Color32{255, 0, 0, 255}));
 }
 
+TEST_F(GlFlat, AFrameWithoutACameraStartsFromAClearedScreen) {
+    auto& window = *render_test::GlContext::Shared().window;
+    const engine::Vector2Int size = window.drawableSize();
+    pipeline->SetScreenSize(size.x, size.y);
+    // A frame whose interface covers the corner, then one that draws nothing there: nothing of
+    // the first may stay on screen (a closed dialog left as a ghost).
+    bool drawQuad = true;
+    pipeline->SetOverlayPass([&](engine::RenderBackend& b, int, int) {
+        if (drawQuad) b.DrawQuad(engine::UiQuad::FromRect({0, 0, 8, 8}, {1, 1, 1, 1}));
+    });
+    Texture2D shot;
+    pipeline->RenderFrame(*world);
+    ASSERT_TRUE(gl->ReadPixels(nullptr, shot));
+    EXPECT_EQ(shot.GetPixel32(2, 2), (Color32{255, 255, 255, 255}));
+    drawQuad = false;
+    pipeline->RenderFrame(*world);
+    ASSERT_TRUE(gl->ReadPixels(nullptr, shot));
+    EXPECT_EQ(shot.GetPixel32(2, 2), (Color32{0, 0, 0, 255}));
+}
+
 TEST_F(GlFlat, ViewportRectClearsAndDrawsOnlyItsPart) {
     auto left = PixelCamera("Full", 40, 20, {0, 0, 0, 1});
     auto right = PixelCamera("Right", 40, 20, {0, 0, 1, 1});

@@ -938,6 +938,18 @@ void GlRenderBackend::BeginFrame(int screenWidth, int screenHeight) {
     I.sceneH = s.y;
     if (I.scaled && (I.scene.width != s.x || I.scene.height != s.y)) I.BuildTarget(I.scene, s.x, s.y, 24, FilterMode::Bilinear);
     I.sceneDirty = false;
+    // Every frame starts from a cleared screen: with no camera (the logo and menu scenes draw
+    // only their interface) the last frame would otherwise stay under this one.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, I.screenW, I.screenH);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(1);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void GlRenderBackend::EndFrame() {
