@@ -86,20 +86,17 @@ std::vector<Picture> Pictures() {
             Fill(c, face, [=](vec2 p) { return RoundedBox(p, {64, 64 - lip / 2}, {62, 62 - lip / 2}, 36); });
         };
     };
-    // The game's mark: a tenon of light oak sliding into the mortise of a walnut post, on a
-    // round wooden seal.
+    // The game's mark: the tenon of a light oak rail sliding into the mortise of a walnut post,
+    // on a round wooden seal.
     auto logo = [](Canvas& c) {
         const Rgba seal{0.93f, 0.86f, 0.74f, 1}, ring{0.55f, 0.36f, 0.20f, 1};
         const Rgba walnut{0.42f, 0.27f, 0.16f, 1}, oak{0.86f, 0.68f, 0.42f, 1};
         Fill(c, ring, [](vec2 p) { return Circle(p, {256, 256}, 250); });
         Fill(c, seal, [](vec2 p) { return Circle(p, {256, 256}, 232); });
-        // The post, with its mortise cut through, and the grain's shading on its right face.
-        Fill(c, walnut, [](vec2 p) {
-            return std::max(RoundedBox(p, {300, 256}, {70, 170}, 10), -RoundedBox(p, {300, 256}, {72, 34}, 2));
-        });
-        Fill(c, Shade(walnut, 0.78f), [](vec2 p) {
-            return std::max(RoundedBox(p, {352, 256}, {18, 170}, 4), -RoundedBox(p, {300, 256}, {72, 34}, 2));
-        });
+        // The post with the shaded right face of its grain, and the dark mouth of its mortise.
+        Fill(c, walnut, [](vec2 p) { return RoundedBox(p, {300, 256}, {70, 170}, 10); });
+        Fill(c, Shade(walnut, 0.78f), [](vec2 p) { return RoundedBox(p, {352, 256}, {18, 170}, 4); });
+        Fill(c, Shade(walnut, 0.45f), [](vec2 p) { return RoundedBox(p, {296, 256}, {44, 36}, 3); });
         // The rail and its tenon, half-way in.
         Fill(c, oak, [](vec2 p) {
             return std::min(RoundedBox(p, {150, 256}, {84, 62}, 8), RoundedBox(p, {262, 256}, {44, 30}, 3));
