@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -40,15 +41,19 @@ protected:
 
     // Signs in through the facade and waits for the answer; the callback's value, or none when
     // it was not called exactly once.
+    // The answer may come after this returns (a short wait), so what it writes outlives the call.
     std::optional<bool> SignIn(double wait = 0.5) {
-        int calls = 0;
-        bool result = false;
-        ThirdPartySDK::SignIn(game::Callback<bool>(asker, [&](const bool& ok) {
-            ++calls;
-            result = ok;
+        struct Answer {
+            int calls = 0;
+            bool result = false;
+        };
+        auto answer = std::make_shared<Answer>();
+        ThirdPartySDK::SignIn(game::Callback<bool>(asker, [answer](const bool& ok) {
+            ++answer->calls;
+            answer->result = ok;
         }));
         RunFor(wait);
-        return calls == 1 ? std::optional<bool>(result) : std::nullopt;
+        return answer->calls == 1 ? std::optional<bool>(answer->result) : std::nullopt;
     }
     std::string PointPanelText() const {
         auto* ui = game::VUIMgr::Instance();

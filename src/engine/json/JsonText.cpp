@@ -1,5 +1,6 @@
 #include "engine/json/JsonText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -22,7 +23,33 @@ bool HasNonFinite(const Json& v) {
 
 }  // namespace
 
+int JsonNestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > kMaxJsonDepth) return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 std::optional<Json> ParseJson(std::string_view text, std::string_view context) {
+    if (JsonNestingDepth(text) > kMaxJsonDepth) {
+        Logf(LogLevel::Warning, "[{}] invalid JSON: nested deeper than {} levels", context, kMaxJsonDepth);
+        return std::nullopt;
+    }
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const std::exception& e) {

@@ -10,8 +10,17 @@
 
 namespace engine {
 
-// nullopt (and a warning "[context] invalid JSON: ...") when `text` is not one JSON value.
+// Arrays and objects nested deeper than this are refused: everything that walks a tree (record
+// copies, the redactor, templates) may then recurse without a guard.
+inline constexpr int kMaxJsonDepth = 256;
+
+// nullopt (and a warning "[context] invalid JSON: ...") when `text` is not one JSON value, or
+// when it nests deeper than kMaxJsonDepth.
 std::optional<Json> ParseJson(std::string_view text, std::string_view context);
+
+// How deep the text's arrays and objects nest (brackets inside strings do not count); the
+// scan stops at kMaxJsonDepth + 1.
+int JsonNestingDepth(std::string_view text);
 
 // Compact, insertion-ordered, no ASCII escaping beyond what JSON needs. Invalid UTF-8 in
 // strings and keys is replaced by U+FFFD; NaN and infinities are refused (logged as an error

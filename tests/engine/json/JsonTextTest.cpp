@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "engine/json/JsonText.h"
 #include "support/LogCapture.h"
@@ -27,6 +28,31 @@ TEST(ParseJson, BadTextGivesNulloptAndAWarningWithTheContext) {
         ExpectLog warn(engine::LogLevel::Warning, "[SaveLoad] invalid JSON");
         EXPECT_FALSE(ParseJson(text, "SaveLoad"));
     }
+}
+
+TEST(ParseJson, NestingDeeperThanTheLimitIsRefusedBracketsInStringsDoNotCount) {
+    auto nested = [](int depth, char open, char close) {
+        std::string text(static_cast<std::size_t>(depth), open);
+        if (open == '{') {
+            text.clear();
+            for (int i = 0; i < depth; ++i) text += R"({"a":)";
+            text += "1";
+            text += std::string(static_cast<std::size_t>(depth), close);
+            return text;
+        }
+        return text + std::string(static_cast<std::size_t>(depth), close);
+    };
+    EXPECT_TRUE(ParseJson(nested(engine::kMaxJsonDepth, '[', ']'), "Deep"));
+    EXPECT_TRUE(ParseJson(nested(engine::kMaxJsonDepth, '{', '}'), "Deep"));
+    for (const std::string& text : {nested(engine::kMaxJsonDepth + 1, '[', ']'), nested(70000, '{', '}'),
+                                    nested(70000, '[', ']').substr(0, 70000)}) {
+        ExpectLog refused(engine::LogLevel::Warning, "[Deep] invalid JSON: nested deeper than 256 levels");
+        EXPECT_FALSE(ParseJson(text, "Deep"));
+    }
+    const std::string brackets = "[\"" + std::string(1000, '[') + "\\\"{{{\"]";
+    auto inString = ParseJson(brackets, "Deep");
+    ASSERT_TRUE(inString);
+    EXPECT_EQ(engine::JsonNestingDepth(brackets), 1);
 }
 
 TEST(WriteJson, IsCompactAndWidensFloatsExactly) {
