@@ -1,6 +1,7 @@
 # joinery_module(<name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
 # One static library per folder: every .cpp beside the CMakeLists.txt that calls it.
-# Headers are included as "engine/<module>/X.h" or "<subsystem>/X.h" from src/.
+# Headers are included as "engine/<module>/X.h" or "<subsystem>/X.h" from src/. The folder's path
+# under src/ places the module in docs/layers.txt, whose line must allow every module it links.
 # DEPS are what the module's own headers include (its users see them too); PRIVATE_DEPS are what
 # only its sources include, so a library used inside a module does not leak to the modules above.
 function(joinery_module name)
@@ -19,6 +20,9 @@ function(joinery_module name)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${M_DEPS})
   endif()
+  file(RELATIVE_PATH layer ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES JOINERY_LAYER "${layer}")
+  set_property(GLOBAL APPEND PROPERTY JOINERY_MODULES ${name})
 endfunction()
 
 # joinery_test(<name> [ENGINE] LABEL <labels>... [MAIN <target>] [DIRS <folders>...] [DEPS <targets>...])
@@ -116,11 +120,40 @@ function(joinery_refuse_game_links target)
   endwhile()
 endfunction()
 
+# Writes the modules each module's target links (PUBLIC and PRIVATE), in the layer table's own
+# format, for the layer check to hold against docs/layers.txt.
+function(joinery_write_layer_links file)
+  set(text "# Written by CMake: the modules each module's target links.\n")
+  get_property(modules GLOBAL PROPERTY JOINERY_MODULES)
+  foreach(m ${modules})
+    get_target_property(layer ${m} JOINERY_LAYER)
+    get_target_property(type ${m} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(libs ${m} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(libs ${m} LINK_LIBRARIES)
+    endif()
+    set(deps)
+    foreach(lib ${libs})
+      if(TARGET ${lib})
+        get_target_property(dep_layer ${lib} JOINERY_LAYER)
+        if(dep_layer)
+          list(APPEND deps ${dep_layer})
+        endif()
+      endif()
+    endforeach()
+    list(JOIN deps " " deps)
+    string(APPEND text "${layer}: ${deps}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
+endfunction()
+
 # Runs once everything is configured, when every target and its links exist.
 function(joinery_check_layers)
   get_property(engine_tests GLOBAL PROPERTY JOINERY_ENGINE_TESTS)
   foreach(t ${engine_tests})
     joinery_refuse_game_links(${t})
   endforeach()
+  joinery_write_layer_links(${CMAKE_BINARY_DIR}/layer_links.txt)
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL joinery_check_layers)
