@@ -7,8 +7,8 @@
 
 #include "engine/input/Input.h"
 #include "engine/json/JsonText.h"
+#include "engine/json/Redactor.h"
 #include "engine/log/Log.h"
-#include "engine/log/Redactor.h"
 #include "engine/loop/DelayedCall.h"
 #include "engine/loop/PlayerLoop.h"
 #include "engine/platform/Application.h"

@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/json/Redactor.h"
 #include "engine/log/Log.h"
-#include "engine/log/Redactor.h"
 #include "engine/ui/Text.h"
 
 namespace game {

@@ -1,6 +1,7 @@
 #pragma once
 // Platform-private: the SDL events of a Window, for the SDL input backend. Game code never
-// includes this (it would see SDL).
+// includes this (it would see SDL); platform links SDL2 privately, so the target whose source does
+// include it links SDL2 itself.
 #include <functional>
 
 #include <SDL.h>

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
+#include "engine/json/Redactor.h"
 #include "engine/log/Log.h"
-#include "engine/log/Redactor.h"
 #include "engine/platform/DeviceInfo.h"
 
 namespace game {

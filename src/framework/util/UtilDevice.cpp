@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "engine/json/JsonText.h"
+#include "engine/json/Redactor.h"
 #include "engine/log/Log.h"
-#include "engine/log/Redactor.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Paths.h"
 #include "engine/text/NumberText.h"

@@ -1,4 +1,4 @@
-#include "engine/log/Redactor.h"
+#include "engine/json/Redactor.h"
 
 #include <algorithm>
 #include <cctype>

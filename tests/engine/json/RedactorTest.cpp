@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "engine/json/Redactor.h"
+
+namespace {
+
+using engine::Json;
+
+TEST(Redactor, MasksSecretsAtAnyDepthAndKeepsTheRest) {
+    Json body = Json::parse(R"({
+        "token": "abc", "aesKey": "0123456789abcdef", "name": "Mu",
+        "user": {"idCard": "110101", "deviceId": "d-1", "zip": "100000", "ipAddress": "10.0.0.1"},
+        "list": [{"accessToken": "t"}, {"score": 3}],
+        "keyboard": "qwerty", "nested": {"key": {"inner": "x"}}
+    })");
+    Json out = engine::Redactor().Redact(body);
+    EXPECT_EQ(out["token"], "***");
+    EXPECT_EQ(out["aesKey"], "***");
+    EXPECT_EQ(out["name"], "Mu");
+    EXPECT_EQ(out["user"]["idCard"], "***");
+    EXPECT_EQ(out["user"]["deviceId"], "***");
+    EXPECT_EQ(out["user"]["zip"], "100000");
+    EXPECT_EQ(out["user"]["ipAddress"], "***");
+    EXPECT_EQ(out["list"][0]["accessToken"], "***");
+    EXPECT_EQ(out["list"][1]["score"], 3);
+    EXPECT_EQ(out["keyboard"], "qwerty");
+    // A structured value under a secret-looking key is walked, not swallowed.
+    EXPECT_EQ(out["nested"]["key"]["inner"], "x");
+    // Key order is kept: log lines stay comparable with the request text.
+    EXPECT_EQ(out.begin().key(), "token");
+}
+
+TEST(Redactor, TextThatIsNotJsonIsReturnedAsItIs) {
+    engine::Redactor r;
+    EXPECT_EQ(r.RedactText("plain words"), "plain words");
+    EXPECT_EQ(r.RedactText(R"({"token":"x","a":1})"), R"({"token":"***","a":1})");
+}
+
+}  // namespace
