@@ -109,12 +109,13 @@ std::optional<Json> ReadTable(const ResMgr::BundlePtr& bundle, std::string_view 
         fault.why = fmt::format("table \"{}\" could not be read", name);
         return std::nullopt;
     }
-    Json tree = Json::parse(asset->text(), nullptr, /*allow_exceptions=*/false);
-    if (tree.is_discarded()) {
+    std::string why;
+    std::optional<Json> parsed = engine::ParseJsonText(asset->text(), why);
+    if (!parsed) {
         fault.why = fmt::format("table \"{}\" is not JSON", name);
         return std::nullopt;
     }
-    return tree;
+    return std::move(*parsed);
 }
 
 bool RequireObject(const Json& table, std::string_view name, Fault& fault) {

@@ -8,6 +8,7 @@
 #include "engine/assets/Template.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Properties.h"
+#include "engine/json/JsonText.h"
 #include "engine/log/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Rect.h"
@@ -152,14 +153,13 @@ std::shared_ptr<Object> Bundle::LoadEntry(const Entry& e) {
         return text;
     }
     if (e.kind == Template::kAssetKind) {
-        Json tree;
-        try {
-            tree = Json::parse(content);
-        } catch (const std::exception& ex) {
-            LogError(fmt::format("[Bundle.LoadAsset] {}:{}: invalid JSON in {}: {}", name_, e.path, e.file, ex.what()));
+        std::string why;
+        auto tree = ParseJsonText(content, why);
+        if (!tree) {
+            LogError(fmt::format("[Bundle.LoadAsset] {}:{}: invalid JSON in {}: {}", name_, e.path, e.file, why));
             return nullptr;
         }
-        return Template::FromJson(std::move(tree), name_ + ":" + e.path, lookup_);
+        return Template::FromJson(std::move(*tree), name_ + ":" + e.path, lookup_);
     }
     if (const AssetKindLoader* extra = FindAssetKind(e.kind)) {
         auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
@@ -269,13 +269,13 @@ std::shared_ptr<Object> Bundle::LoadAtlas(const Entry& e) {
 std::shared_ptr<Object> Bundle::LoadMaterial(const Entry& e) {
     std::string content;
     if (!ReadEntryFile(e, content)) return nullptr;
-    Json j;
-    try {
-        j = Json::parse(content);
-    } catch (const std::exception& ex) {
-        LogError(fmt::format("[Bundle.LoadAsset] {}:{}: invalid JSON in {}: {}", name_, e.path, e.file, ex.what()));
+    std::string why;
+    auto parsed = ParseJsonText(content, why);
+    if (!parsed) {
+        LogError(fmt::format("[Bundle.LoadAsset] {}:{}: invalid JSON in {}: {}", name_, e.path, e.file, why));
         return nullptr;
     }
+    Json j = std::move(*parsed);
     auto fail = [&](std::string_view what) -> std::shared_ptr<Object> {
         LogError(fmt::format("[Bundle.LoadAsset] {}:{}: {} in {}", name_, e.path, what, e.file));
         return nullptr;

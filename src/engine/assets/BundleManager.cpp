@@ -98,7 +98,12 @@ struct BundleManager::Impl {
                 expanded.push_back(std::move(a));
                 continue;
             }
-            const std::string ext = a.value("ext", std::string());
+            auto extKey = a.find("ext");
+            if (extKey != a.end() && !extKey->is_string()) {
+                LogError(fmt::format("[BundleManager.Load] bundle \"{}\": \"ext\" is not a text in {}; skipped", name, listing));
+                continue;
+            }
+            const std::string ext = extKey != a.end() ? extKey->get<std::string>() : std::string();
             if (!folder->is_string() || !IsValidAssetName(folder->get_ref<const std::string&>())) {
                 LogError(fmt::format("[BundleManager.Load] bundle \"{}\": invalid \"folder\" in {}; skipped", name, listing));
                 continue;
@@ -137,14 +142,13 @@ struct BundleManager::Impl {
             LogError(fmt::format("[BundleManager.Load] bundle \"{}\": cannot read {}", name, listing));
             return false;
         }
-        Json j;
-        try {
-            j = Json::parse(*read);
-        } catch (const std::exception& e) {
-            LogError(
-                fmt::format("[BundleManager.Load] bundle \"{}\": invalid JSON in {}: {}", name, listing, e.what()));
+        std::string why;
+        auto parsed = ParseJsonText(*read, why);
+        if (!parsed) {
+            LogError(fmt::format("[BundleManager.Load] bundle \"{}\": invalid JSON in {}: {}", name, listing, why));
             return false;
         }
+        Json j = std::move(*parsed);
         if (!j.is_object() || !j.contains("assets") || !j["assets"].is_array()) {
             LogError(fmt::format("[BundleManager.Load] bundle \"{}\": {} needs an \"assets\" list", name, listing));
             return false;

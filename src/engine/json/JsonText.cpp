@@ -4,6 +4,8 @@
 #include <cmath>
 #include <exception>
 
+#include <fmt/format.h>
+
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -45,18 +47,25 @@ int JsonNestingDepth(std::string_view text) {
     return deepest;
 }
 
-std::optional<Json> ParseJson(std::string_view text, std::string_view context) {
+std::optional<Json> ParseJsonText(std::string_view text, std::string& why) {
     if (JsonNestingDepth(text) > kMaxJsonDepth) {
-        Logf(LogLevel::Warning, "[{}] invalid JSON: nested deeper than {} levels", context, kMaxJsonDepth);
+        why = fmt::format("nested deeper than {} levels", kMaxJsonDepth);
         return std::nullopt;
     }
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const std::exception& e) {
         // Number overflow arrives as out_of_range rather than parse_error; both mean "not ours".
-        Logf(LogLevel::Warning, "[{}] invalid JSON: {}", context, e.what());
+        why = e.what();
     }
     return std::nullopt;
+}
+
+std::optional<Json> ParseJson(std::string_view text, std::string_view context) {
+    std::string why;
+    auto parsed = ParseJsonText(text, why);
+    if (!parsed) Logf(LogLevel::Warning, "[{}] invalid JSON: {}", context, why);
+    return parsed;
 }
 
 std::string WriteJson(const Json& value) {

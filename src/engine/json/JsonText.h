@@ -18,6 +18,9 @@ inline constexpr int kMaxJsonDepth = 256;
 // when it nests deeper than kMaxJsonDepth.
 std::optional<Json> ParseJson(std::string_view text, std::string_view context);
 
+// The same for callers that write their own log line: nullopt with `why` saying what is wrong.
+std::optional<Json> ParseJsonText(std::string_view text, std::string& why);
+
 // How deep the text's arrays and objects nest (brackets inside strings do not count); the
 // scan stops at kMaxJsonDepth + 1.
 int JsonNestingDepth(std::string_view text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/json/JsonText.h"
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
 
@@ -29,12 +30,10 @@ std::shared_ptr<PhysicMaterial> LoadPhysicMaterial(std::string_view text, std::s
         LogError(fmt::format("[PhysicMaterial.Load] \"{}\": {}", name, what));
         return nullptr;
     };
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const std::exception& e) {
-        return fail(fmt::format("invalid JSON: {}", e.what()));
-    }
+    std::string why;
+    auto parsed = ParseJsonText(text, why);
+    if (!parsed) return fail(fmt::format("invalid JSON: {}", why));
+    Json j = std::move(*parsed);
     if (!j.is_object()) return fail("not a JSON object");
     auto material = std::make_shared<PhysicMaterial>(name);
     for (auto [key, field] : {std::pair{"dynamicFriction", &material->dynamicFriction},

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "engine/json/JsonText.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Paths.h"
 
@@ -42,8 +43,10 @@ void Preferences::Load() {
     values_ = Json::object();
     auto text = ReadTextFile(path_);
     if (!text) return;
-    Json parsed = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    std::string why;
+    std::optional<Json> read = ParseJsonText(*text, why);
+    Json parsed = read ? std::move(*read) : Json();
+    if (!read || !parsed.is_object()) {
         LogWarning(fmt::format("[Preferences.Load] '{}' is not a preference file; starting empty", path_));
         return;
     }

@@ -8,6 +8,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/core/ComponentAccess.h"
 #include "engine/core/World.h"
+#include "engine/json/JsonText.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -230,14 +231,13 @@ std::optional<Json> SceneManager::ReadSceneFile(const Registration& reg) const {
     }
     std::shared_ptr<TextAsset> file = bundles->LoadAsset<TextAsset>(source);
     if (!file) return std::nullopt;  // the bundle has said why
-    Json j;
-    try {
-        j = Json::parse(file->text());
-    } catch (const std::exception& e) {
-        LogError(
-            fmt::format("[SceneManager.LoadScene] scene \"{}\": invalid JSON in {}: {}", reg.name, source, e.what()));
+    std::string why;
+    auto parsed = ParseJsonText(file->text(), why);
+    if (!parsed) {
+        LogError(fmt::format("[SceneManager.LoadScene] scene \"{}\": invalid JSON in {}: {}", reg.name, source, why));
         return std::nullopt;
     }
+    Json j = std::move(*parsed);
     if (j.is_array()) return j;
     if (!j.is_object() || !j.contains("roots") || !j["roots"].is_array()) {
         LogError(fmt::format("[SceneManager.LoadScene] scene \"{}\": {} needs a \"roots\" list", reg.name, source));

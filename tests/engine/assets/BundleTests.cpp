@@ -437,4 +437,22 @@ TEST_F(BundleTest, AFolderEntryCannotLeaveTheBundle) {
     EXPECT_EQ(bundle->GetAllAssetNames(), std::vector<std::string>{"ok"});
 }
 
+TEST_F(BundleTest, AFolderEntryWhoseEndingIsNoTextIsSkipped) {
+    WriteFile("test/badext/bundle.json", std::string(R"({"name": "test/badext", "assets": [
+        {"kind": "TextAsset", "folder": "tables", "ext": 7}, {"kind": "TextAsset", "path": "ok", "file": "ok.txt"}]})"));
+    WriteFile("test/badext/tables/a.json", std::string("{}"));
+    WriteFile("test/badext/ok.txt", std::string("fine"));
+    testing_support::ExpectLog guard(engine::LogLevel::Error, "\"ext\" is not a text");
+    auto bundle = bundles->Load("test/badext");
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->GetAllAssetNames(), std::vector<std::string>{"ok"});
+}
+
+TEST_F(BundleTest, AListingNestedTooDeepIsRefused) {
+    std::string deep = R"({"name": "test/deep", "assets": [], "x": )" + std::string(300, '[') + std::string(300, ']') + "}";
+    WriteFile("test/deep/bundle.json", deep);
+    testing_support::ExpectLog guard(engine::LogLevel::Error, "nested deeper than 256 levels");
+    EXPECT_FALSE(bundles->Load("test/deep"));
+}
+
 }  // namespace assets_test
