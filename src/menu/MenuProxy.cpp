@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/DataNames.h"
 #include "data/GameConfigs.h"
 #include "data/UserData.h"
 #include "engine/platform/Random.h"
@@ -43,7 +44,7 @@ std::string MenuProxy::GetTipContent() {
 
 void MenuProxy::RefreshUIChange() {
     RefreshLanguageSwitches();
-    SendNotification("SetLayoutSpacing");
+    SendNotification(kSetLayoutSpacingNotification);
 }
 
 }  // namespace game

@@ -247,7 +247,7 @@ TEST_F(DialogTest, EachTypeShowsOnlyItsLayout) {
         EXPECT_EQ(Child(panel, "LevelDialog")->activeSelf(), c.level);
         EXPECT_EQ(Child(panel, "PopDialog")->activeSelf(), c.pop);
         EXPECT_EQ(panel->transform().parent(), ui->popupRoot.get());
-        ui->Close(game::UIDialogPage::kPanelName);
+        ui->Close(game::kDialogPanelName);
         Step();
     }
 }
@@ -264,7 +264,7 @@ TEST_F(DialogTest, MediatorLabelsTheQuestionsAndHoldsTheProxyWhileOpen) {
     EXPECT_TRUE(context->facade().HasProxy("DialogProxy"));
     EXPECT_TRUE(context->facade().HasMediator("DialogPageMediator"));
 
-    ui->Close(game::UIDialogPage::kPanelName);
+    ui->Close(game::kDialogPanelName);
     EXPECT_FALSE(context->facade().HasProxy("DialogProxy"));
     EXPECT_FALSE(context->facade().HasMediator("DialogPageMediator"));
 }
@@ -285,8 +285,8 @@ TEST_F(DialogTest, QuitSendsTheLogoutReportOnlyWhenLoggedInAndQuitsOnce) {
         Click(page->btn_close);
         EXPECT_EQ(sdkQuits, 1) << "the quit request goes out once";
         EXPECT_TRUE(heard.empty()) << "a disabled close button sends nothing";
-        EXPECT_TRUE(ui->IsActive(game::UIDialogPage::kPanelName));
-        ui->Close(game::UIDialogPage::kPanelName);
+        EXPECT_TRUE(ui->IsActive(game::kDialogPanelName));
+        ui->Close(game::kDialogPanelName);
         Step();
     }
 }
@@ -314,7 +314,7 @@ TEST_F(DialogTest, CloseAndLeaveButtonsNotifyThenFadeOutAndClose) {
         EXPECT_LT(PanelGroup(page)->alpha, 1.f);
         RunFor(0.35);
         EXPECT_FALSE(page);
-        EXPECT_FALSE(ui->IsActive(game::UIDialogPage::kPanelName));
+        EXPECT_FALSE(ui->IsActive(game::kDialogPanelName));
         EXPECT_FALSE(context->facade().HasProxy("DialogProxy"));
     }
 }
@@ -350,7 +350,7 @@ TEST_F(DialogTest, BackKeyOpensTheQuitDialogAndIsIgnoredWhileItIsOpen) {
     InstallQuitServices(true, "1");
     input.PressKey(engine::KeyCode::Escape);
     Play();
-    auto dialog = ui->GetPanel<game::UIDialogPage>(game::UIDialogPage::kPanelName);
+    auto dialog = ui->GetPanel<game::UIDialogPage>(game::kDialogPanelName);
     ASSERT_TRUE(dialog) << "the bottom of the back-key stack asks before quitting";
     EXPECT_TRUE(Child(Ref<GameObject>(&dialog->gameObject()), "ExitDialog")->activeSelf());
 
@@ -362,7 +362,7 @@ TEST_F(DialogTest, BackKeyOpensTheQuitDialogAndIsIgnoredWhileItIsOpen) {
     EXPECT_EQ(popped, 0);
     EXPECT_EQ(sdkQuits, 0);
 
-    ui->Close(game::UIDialogPage::kPanelName);
+    ui->Close(game::kDialogPanelName);
     input.PressKey(engine::KeyCode::Escape);
     Play();
     EXPECT_EQ(popped, 1) << "closed again, the back key works";
@@ -373,7 +373,7 @@ TEST_F(DialogTest, WithoutTheQuitQuestionTheBackKeyQuitsThroughTheSdk) {
     input.PressKey(engine::KeyCode::Escape);
     Play();
     EXPECT_EQ(sdkQuits, 1);
-    EXPECT_FALSE(ui->IsActive(game::UIDialogPage::kPanelName));
+    EXPECT_FALSE(ui->IsActive(game::kDialogPanelName));
 }
 
 }  // namespace

@@ -14,11 +14,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "framework/managers/FrameworkNames.h"
 
 namespace game {
 
 // What the result page tells the carving background while it is up. The result page's proxy,
-// registered as "WinProxy", carries these fields; the background reads them each frame.
+// registered as kWinProxyName, carries these fields; the background reads them each frame.
 struct WinBackgroundState {
     virtual ~WinBackgroundState() = default;
     // 0 at first; 1 won, 2 lost with cells the closest plan needs removed, 3 lost otherwise.
@@ -32,7 +33,6 @@ struct WinBackgroundState {
 class FadeMateralAlpha : public engine::Component {
 public:
     static constexpr std::string_view kTypeName = "FadeMateralAlpha";
-    static constexpr std::string_view kWinProxyName = "WinProxy";
     static constexpr std::string_view kBackTexProperty = "_BackTex";
     // Each set holds one picture per result state (texIndex 0 to 3).
     static constexpr int kTexturesPerSet = 4;

@@ -10,6 +10,7 @@
 #include "engine/tween/TweenShortcuts.h"
 #include "framework/screens/GameServices.h"
 #include "framework/managers/ResMgr.h"
+#include "framework/screens/ScreenNames.h"
 
 namespace game {
 
@@ -52,7 +53,7 @@ void AudioMgr::Awake() {
 
 void AudioMgr::Start() {
     auto* context = engine::AppContext::Current();
-    if (!context || !context->facade().HasProxy(kSettingsProxy)) return;
+    if (!context || !context->facade().HasProxy(kMenuProxyName)) return;
     musicVolume = GameServices::MusicOn() ? 1.f : 0.f;
     soundVolume = GameServices::SoundOn() ? 1.f : 0.f;
 }

@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "framework/screens/GameServices.h"
 #include "framework/managers/ResMgr.h"
+#include "framework/screens/ScreenNames.h"
 
 namespace game {
 
@@ -84,7 +85,7 @@ std::optional<FontPathRef::Fonts> FontPathRef::LoadFromTemplate() {
 
 LanguageSwitchLists* LanguageSwitchBase::FindLists() {
     auto* context = engine::AppContext::Current();
-    auto proxy = context ? context->facade().RetrieveProxy(kMenuProxy) : nullptr;
+    auto proxy = context ? context->facade().RetrieveProxy(kMenuProxyName) : nullptr;
     auto* lists = dynamic_cast<LanguageSwitchLists*>(proxy.get());
     if (!lists) return nullptr;
     menuProxy = proxy;

@@ -1,7 +1,7 @@
 #pragma once
 // Small components that adapt a screen to the interface language: objects shown per language,
 // a picture or a material per language, and the font reference of a label. Each registers with
-// the menu's long-lived proxy when it starts (the proxy registered as "MenuProxy", which offers
+// the menu's long-lived proxy when it starts (the proxy registered as kMenuProxyName, which offers
 // LanguageSwitchLists) and refreshes once; after a language change the proxy refreshes every
 // one of them that still exists. A component that starts while no such proxy is registered
 // neither registers nor refreshes.
@@ -84,8 +84,6 @@ public:
     std::vector<std::string> languages;
     // The menu proxy this component registered with.
     std::weak_ptr<engine::mvc::Proxy> menuProxy;
-
-    static constexpr std::string_view kMenuProxy = "MenuProxy";
 
 protected:
     // The registered lists, or null when no proxy offering them is registered.

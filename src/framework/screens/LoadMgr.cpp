@@ -19,6 +19,7 @@
 #include "framework/screens/GameServices.h"
 #include "framework/managers/GlobalMgr.h"
 #include "framework/managers/ResMgr.h"
+#include "framework/screens/ScreenNames.h"
 #include "framework/screens/UILoadPage.h"
 #include "framework/screens/UtilPopup.h"
 
@@ -32,9 +33,9 @@ void LoadMgr::SetupUI() {
         engine::LogError("[LoadMgr.SetupUI] the shared bundle is not available");
         return;
     }
-    auto panel = context->bundles().Instantiate(ResMgr::kShareRuntime, kPanelName, &transform());
+    auto panel = context->bundles().Instantiate(ResMgr::kShareRuntime, kLoadPanelName, &transform());
     if (!panel) return;  // reported by the asset layer
-    panel->SetName(std::string(kPanelName));
+    panel->SetName(std::string(kLoadPanelName));
     page_ = panel->GetComponent<UILoadPage>();
     canvas = page_ && page_->canvasGroup ? page_->canvasGroup : panel->GetComponent<engine::ui::CanvasGroup>();
     if (!canvas) {
@@ -148,7 +149,7 @@ void LoadMgr::FadeCanvas(const engine::Ref<engine::ui::CanvasGroup>& group, floa
 void LoadMgr::ShowTip() {
     if (!page_) return;
     auto* context = engine::AppContext::Current();
-    auto proxy = context ? context->facade().RetrieveProxy(kTipProxy) : nullptr;
+    auto proxy = context ? context->facade().RetrieveProxy(kMenuProxyName) : nullptr;
     auto* source = dynamic_cast<ITipContentSource*>(proxy.get());
     if (!source) return;
     const std::string tip = source->GetTipContent();

@@ -1,5 +1,5 @@
 #pragma once
-// Scene changes behind the persistent loading panel "UILoadPanel": the panel fades in with a tip
+// Scene changes behind the persistent loading panel (kLoadPanelName): the panel fades in with a tip
 // (a text and its picture), the target scene loads additively with a percentage, and the new
 // screen fades the panel out (SceneLoadFinish) when it is ready. Every scene that finishes
 // loading becomes the active scene.
@@ -30,7 +30,7 @@ namespace game {
 class UILoadPage;
 
 // The loading tips come from the menu's long-lived proxy, which sits above the framework: the
-// proxy registered as "MenuProxy" offers them through this interface.
+// proxy registered as kMenuProxyName offers them through this interface.
 class ITipContentSource {
 public:
     virtual ~ITipContentSource() = default;
@@ -41,8 +41,6 @@ public:
 class LoadMgr : public Singleton<LoadMgr> {
 public:
     static constexpr std::string_view kTypeName = "LoadMgr";
-    static constexpr std::string_view kPanelName = "UILoadPanel";
-    static constexpr std::string_view kTipProxy = "MenuProxy";
     static constexpr float kFadeInSeconds = 1.f;
     static constexpr float kWaitBeforeLoad = 1.f;
     static constexpr float kFadeOutSeconds = 1.f;

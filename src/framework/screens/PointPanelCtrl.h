@@ -1,8 +1,8 @@
 #pragma once
-// The two message popups every screen uses: the toast "UIPointPanel" and the tips panel
-// "UITipsPanel". Both fade in, size their message box to the text, and may close themselves after
-// a delay. The busy state of each is its tween id: a new message kills the previous one's close
-// timer first, so it is never closed by that timer.
+// The two message popups every screen uses: the toast (kPointPanelName) and the tips panel
+// (kTipsPanelName). Both fade in, size their message box to the text, and may close themselves
+// after a delay. The busy state of each is its tween id: a new message kills the previous one's
+// close timer first, so it is never closed by that timer.
 //
 // Both panels are only ever hidden, never destroyed, so each is made once and reused.
 #include <string>
@@ -15,6 +15,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "framework/screens/ScreenNames.h"
 
 namespace game {
 
@@ -58,10 +59,9 @@ private:
 class PointPanelCtrl : public MessagePanelCtrl {
 public:
     static constexpr std::string_view kTypeName = "PointPanelCtrl";
-    static constexpr std::string_view kPanelName = "UIPointPanel";
     static constexpr std::string_view kTweenId = "DelayCloseView";
 
-    PointPanelCtrl() : MessagePanelCtrl(kPanelName, kTweenId) {}
+    PointPanelCtrl() : MessagePanelCtrl(kPointPanelName, kTweenId) {}
     static void Describe(engine::Properties<PointPanelCtrl>& p) { DescribeMessagePanel(p); }
 
     // With autoClose the panel starts fading out after 0.7 × delay and is hidden after delay.
@@ -72,10 +72,9 @@ public:
 class TipsPanelCtrl : public MessagePanelCtrl {
 public:
     static constexpr std::string_view kTypeName = "TipsPanelCtrl";
-    static constexpr std::string_view kPanelName = "UITipsPanel";
     static constexpr std::string_view kTweenId = "DelayCloseTips";
 
-    TipsPanelCtrl() : MessagePanelCtrl(kPanelName, kTweenId) {}
+    TipsPanelCtrl() : MessagePanelCtrl(kTipsPanelName, kTweenId) {}
     static void Describe(engine::Properties<TipsPanelCtrl>& p) { DescribeMessagePanel(p); }
 
     // As SetPointText; the text's line breaks are the caller's (Util::ShowTipsPanel turns the

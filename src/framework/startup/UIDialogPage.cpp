@@ -54,7 +54,7 @@ void SetButtonLabel(const engine::Ref<engine::ui::Button>& button, std::string_v
 }
 
 void CloseDialogPanel() {
-    if (auto* ui = VUIMgr::Instance()) ui->Close(UIDialogPage::kPanelName);
+    if (auto* ui = VUIMgr::Instance()) ui->Close(kDialogPanelName);
 }
 
 }  // namespace
@@ -104,11 +104,11 @@ void UIDialogPage::ShowLine(const std::string& line) {
 
 engine::Ref<UIDialogPage> UIDialogPage::Open(DialogType type, std::vector<std::string> lines) {
     VUIMgr* ui = VUIMgr::Instance();
-    auto panel = ui ? ui->Show(kPanelName, UIType::PopUp) : engine::Ref<engine::GameObject>();
+    auto panel = ui ? ui->Show(kDialogPanelName, UIType::PopUp) : engine::Ref<engine::GameObject>();
     if (!panel) return {};
     auto page = panel->GetComponent<UIDialogPage>();
     if (!page) {
-        engine::LogError(fmt::format("[UIDialogPage.Open] \"{}\" has no {}", kPanelName, kTypeName));
+        engine::LogError(fmt::format("[UIDialogPage.Open] \"{}\" has no {}", kDialogPanelName, kTypeName));
         return {};
     }
     page->SetDialog(type, std::move(lines));
@@ -158,7 +158,7 @@ void DialogPageMediator::OnRegister() {
     if (!f) return;
     dialogProxy_ = std::make_shared<DialogProxy>();
     f->RegisterProxy(dialogProxy_);
-    menuProxy_ = f->RetrieveProxy("MenuProxy");
+    menuProxy_ = f->RetrieveProxy(kMenuProxyName);
 
     page_ = viewComponent ? viewComponent->GetComponent<UIDialogPage>() : engine::Ref<UIDialogPage>();
     if (!page_) {
@@ -201,10 +201,10 @@ void DialogPageMediator::OnButtonClick(engine::ui::PointerEventData& eventData) 
         page_->btn_ok->SetInteractable(false);
         UIDialogPage::RequestQuit();
     } else if (button == page_->btn_close || button == page_->btn_close2) {
-        SendNotification("ResumeBack");
+        SendNotification(kResumeBackNotification);
         FadeAndClose();
     } else {
-        SendNotification("BackToMenu");
+        SendNotification(kBackToMenuNotification);
         FadeAndClose();
     }
 }

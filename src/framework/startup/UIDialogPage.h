@@ -1,5 +1,5 @@
 #pragma once
-// The shared dialog panel "UIDialogPanel" in its three layouts: the quit question, the
+// The shared dialog panel (kDialogPanelName) in its three layouts: the quit question, the
 // leave-the-level question and a notice popup that shows a queue of lines one after another and
 // closes itself. Its page view holds the widgets, its mediator handles the buttons.
 //
@@ -27,7 +27,6 @@ enum class DialogType { Quit = 0, Level = 1, Popup = 2 };
 class UIDialogPage : public engine::Component {
 public:
     static constexpr std::string_view kTypeName = "UIDialogPage";
-    static constexpr std::string_view kPanelName = kDialogPanelName;
 
     engine::Ref<engine::ui::Text> text_title, text_title2, text_content, text_collect;
     engine::Ref<engine::ui::Button> btn_ok, btn_close, btn_ok2, btn_close2;
@@ -79,7 +78,7 @@ private:
 // The proxy of the dialog panel: it holds nothing, and lives as long as the panel's mediator.
 class DialogProxy : public engine::mvc::Proxy {
 public:
-    static constexpr std::string_view kTypeName = "DialogProxy";
+    static constexpr std::string_view kTypeName = kDialogProxyName;
     DialogProxy() : Proxy(std::string(kTypeName)) {}
 };
 
