@@ -1,16 +1,21 @@
-// The screen kit: one registration per screen, recorded by panel name; click tables pressed
-// through the real input path.
+// The screen kit: one registration per screen, recorded by panel name; the game's screens as
+// registered against their templates; page views whose property names are their fields' names;
+// click tables pressed through the real input path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "PanelFixture.h"
+#include "engine/assets/Bundle.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Properties.h"
 #include "engine/mvc/Facade.h"
 #include "engine/tween/TweenManager.h"
 #include "framework/screens/ScreenKit.h"
+#include "framework/screens/ScreenNames.h"
 #include "support/LogCapture.h"
 
 namespace panel_test {
@@ -120,6 +125,89 @@ TEST(RegisterScreen, RecordsAPanelsClassesOnceInItsOwnRegistry) {
     EXPECT_EQ(game::FindScreen("UIKitPanel", &r)->pageView, "TestKitPage") << "the first record stands";
     EXPECT_EQ(game::FindScreen("UIThirdPanel", &r), nullptr) << "refused classes leave no record";
     EXPECT_EQ(r.Table<game::ScreenTable>().screens().size(), 2u);
+}
+
+class ScreenKitTest : public PanelFixture {};
+
+TEST_F(ScreenKitTest, EveryScreenOfTheGameIsItsTemplatesPageViewAndMediator) {
+    struct Expected {
+        std::string_view panel;
+        const char* pageView;
+        const char* mediator;
+        const char* proxy;
+    };
+    const Expected expected[] = {
+        {game::kPointPanelName, "PointPanelCtrl", "", ""},
+        {game::kTipsPanelName, "TipsPanelCtrl", "", ""},
+        {game::kSelectPanelName, "SelectPanelCtrl", "", ""},
+        {game::kRenamePanelName, "RenamePanelCtrl", "", ""},
+        {game::kLoadPanelName, "UILoadPage", "", ""},
+        {game::kDialogPanelName, "UIDialogPage", "DialogPageMediator", "DialogProxy"},
+    };
+    const game::ScreenTable* table = registry.FindTable<game::ScreenTable>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->screens().size(), std::size(expected));
+    auto bundle = context->bundles().Load("share/runtime");
+    ASSERT_TRUE(bundle);
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(std::string(e.panel));
+        const game::ScreenClasses* screen = game::FindScreen(e.panel, &registry);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->pageView, e.pageView);
+        EXPECT_EQ(screen->mediator, e.mediator);
+        EXPECT_EQ(screen->proxy, e.proxy);
+
+        // The template's root carries the page view, and names the mediator that was registered.
+        auto tree = bundle->LoadAsset<engine::Template>(e.panel);
+        ASSERT_TRUE(tree);
+        std::vector<std::string> types;
+        std::string mediatorClass;
+        for (const auto& c : tree->json().value("components", engine::Json::array())) {
+            types.push_back(c.value("type", std::string()));
+            if (types.back() == "MediatorClassRef")
+                mediatorClass = c.value("props", engine::Json::object()).value("mediatorClassRef", std::string());
+        }
+        EXPECT_NE(std::find(types.begin(), types.end(), screen->pageView), types.end());
+        EXPECT_EQ(mediatorClass, screen->mediator);
+        if (!screen->proxy.empty()) {
+            EXPECT_TRUE(engine::mvc::Facade::CreateProxy(screen->proxy));
+        }
+    }
+}
+
+// The templates bind widgets by these names: a field renamed in code must not rename them.
+TEST_F(ScreenKitTest, PageViewsKeepThePropertyNamesOfTheirTemplates) {
+    struct Case {
+        const char* type;
+        std::vector<std::string> properties;  // "name:refType"
+    };
+    const Case cases[] = {
+        {"UIDialogPage",
+         {"text_title:Text", "text_title2:Text", "text_content:Text", "text_collect:Text", "btn_ok:Button",
+          "btn_close:Button", "btn_ok2:Button", "btn_close2:Button", "effectAni:ClipPlayer"}},
+        {"UILoadPage",
+         {"canvasGroup:CanvasGroup", "Text_progress:Text", "Text_poetry:Text", "Img:Image", "loading_ani:CanvasGroup",
+          "animation:ClipPlayer"}},
+        {"PointPanelCtrl",
+         {"canvasGroup:CanvasGroup", "colorBG:GameObject", "btnClose:Button", "tranPointBG:RectTransform",
+          "textPoint:Text"}},
+        {"TipsPanelCtrl",
+         {"canvasGroup:CanvasGroup", "colorBG:GameObject", "btnClose:Button", "tranPointBG:RectTransform",
+          "textPoint:Text"}},
+        {"SelectPanelCtrl", {"mainGroup:CanvasGroup", "image:Image", "text:Text", "btnClose:Button", "btnGo:Button"}},
+        {"RenamePanelCtrl", {"canvasGroup:CanvasGroup", "mainGroup:CanvasGroup"}},
+        {"LogoMgr",
+         {"menuScene:", "mediaPlayer:MediaPlayer", "vedioPlayerGanvasGroup:CanvasGroup", "logViewer:GameObject",
+          "eventSystem:GameObject"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const engine::ComponentType* type = registry.FindComponent(c.type);
+        ASSERT_NE(type, nullptr);
+        std::vector<std::string> properties;
+        for (const auto& p : type->properties) properties.push_back(p.name + ":" + p.refType);
+        EXPECT_EQ(properties, c.properties);
+    }
 }
 
 // Clicks --------------------------------------------------------------------------------------------

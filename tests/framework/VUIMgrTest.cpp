@@ -253,7 +253,8 @@ TEST_F(DialogTest, EachTypeShowsOnlyItsLayout) {
 }
 
 TEST_F(DialogTest, MediatorLabelsTheQuestionsAndHoldsTheProxyWhileOpen) {
-    auto page = OpenDialog(DialogType::Quit);
+    // Opened as any screen is, through the page manager.
+    auto page = Open<game::UIDialogPage>(game::kDialogPanelName);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->text_title->text, English("G_35"));
     EXPECT_EQ(page->text_title2->text, English("G_333"));

@@ -15,6 +15,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "framework/screens/ScreenKit.h"
 #include "framework/screens/ScreenNames.h"
 
 namespace game {
@@ -40,20 +41,17 @@ protected:
 
     template <class T>
     static void DescribeMessagePanel(engine::Properties<T>& p) {
-        p.Ref("canvasGroup", &MessagePanelCtrl::canvasGroup)
-            .Ref("colorBG", &MessagePanelCtrl::colorBG)
-            .Ref("btnClose", &MessagePanelCtrl::btnClose)
-            .Ref("tranPointBG", &MessagePanelCtrl::tranPointBG)
-            .Ref("textPoint", &MessagePanelCtrl::textPoint);
+        JOINERY_FIELDS(p, MessagePanelCtrl, canvasGroup, colorBG, btnClose, tranPointBG, textPoint);
     }
 
-    // The close button gets press feedback and closes the panel, and nothing else.
+    // The close button gets press feedback and closes the panel (its click table), and nothing else.
     void Start() override;
     void ShowMessage(std::string text, bool showBG, bool showBtn, bool autoClose, float delay, bool normal);
 
 private:
     std::string_view panelName_;
     std::string_view tweenId_;
+    ClickTable<MessagePanelCtrl, MessagePanelCtrl> clicks_{{&MessagePanelCtrl::btnClose, &MessagePanelCtrl::DoClose}};
 };
 
 class PointPanelCtrl : public MessagePanelCtrl {

@@ -19,7 +19,7 @@ public:
     engine::Ref<engine::ui::CanvasGroup> mainGroup;
 
     static void Describe(engine::Properties<RenamePanelCtrl>& p) {
-        p.Ref("canvasGroup", &RenamePanelCtrl::canvasGroup).Ref("mainGroup", &RenamePanelCtrl::mainGroup);
+        JOINERY_FIELDS(p, RenamePanelCtrl, canvasGroup, mainGroup);
     }
 
     void Show();

@@ -30,11 +30,7 @@ public:
     engine::Ref<engine::ui::Button> btnGo;     // "yes"
 
     static void Describe(engine::Properties<SelectPanelCtrl>& p) {
-        p.Ref("mainGroup", &SelectPanelCtrl::mainGroup)
-            .Ref("image", &SelectPanelCtrl::image)
-            .Ref("text", &SelectPanelCtrl::text)
-            .Ref("btnClose", &SelectPanelCtrl::btnClose)
-            .Ref("btnGo", &SelectPanelCtrl::btnGo);
+        JOINERY_FIELDS(p, SelectPanelCtrl, mainGroup, image, text, btnClose, btnGo);
     }
 
     // A second Show while the panel is open replaces the message, the picture and the callback:

@@ -165,7 +165,7 @@ void DialogPageMediator::OnRegister() {
         engine::LogError(fmt::format("[DialogPageMediator.OnRegister] the view has no {}", UIDialogPage::kTypeName));
         return;
     }
-    MethodExtend::BindUIClick(*page_, life_, [this](engine::ui::PointerEventData& e) { OnButtonClick(e); });
+    clicks_.Bind(*page_, *this);
     SetLabel(page_->text_title, "G_35");
     SetLabel(page_->text_title2, "G_333");
     SetButtonLabel(page_->btn_ok, "G_68");
@@ -180,33 +180,32 @@ void DialogPageMediator::OnRemove() {
     menuProxy_.reset();
 }
 
-void DialogPageMediator::OnButtonClick(engine::ui::PointerEventData& eventData) {
-    if (!page_) return;
-    const engine::Ref<engine::GameObject> pressed = eventData.pointerPress;
-    auto is = [&](const engine::Ref<engine::ui::Button>& button) {
-        return button && pressed && &button->gameObject() == pressed.get();
-    };
-    engine::Ref<engine::ui::Button> button;
-    for (const auto* candidate : {&page_->btn_ok, &page_->btn_close, &page_->btn_ok2, &page_->btn_close2})
-        if (is(*candidate)) button = *candidate;
-    if (!button || !button->IsInteractable()) return;
-    // A listener of the notifications below may close the panel, which removes this mediator.
-    engine::mvc::Facade* f = facade();
-    auto keepAlive = f ? f->RetrieveMediator(mediatorName) : nullptr;
-
+bool DialogPageMediator::Accept(const engine::ui::Button& pressed) {
+    if (!pressed.IsInteractable()) return false;
     Util::PlayButtonSound();
-    if (button == page_->btn_ok) {
-        // Disabled for good: the quit request goes out once.
-        if (page_->btn_close) page_->btn_close->SetInteractable(false);
-        page_->btn_ok->SetInteractable(false);
-        UIDialogPage::RequestQuit();
-    } else if (button == page_->btn_close || button == page_->btn_close2) {
-        SendNotification(kResumeBackNotification);
-        FadeAndClose();
-    } else {
-        SendNotification(kBackToMenuNotification);
-        FadeAndClose();
-    }
+    return true;
+}
+
+void DialogPageMediator::OnOk(engine::ui::Button& pressed) {
+    if (!Accept(pressed)) return;
+    // Disabled for good: the quit request goes out once.
+    if (page_->btn_close) page_->btn_close->SetInteractable(false);
+    pressed.SetInteractable(false);
+    UIDialogPage::RequestQuit();
+}
+
+// A listener of the notifications below may close the panel, which removes this mediator; the
+// click table keeps it alive until the handler returns.
+void DialogPageMediator::OnClose(engine::ui::Button& pressed) {
+    if (!Accept(pressed)) return;
+    SendNotification(kResumeBackNotification);
+    FadeAndClose();
+}
+
+void DialogPageMediator::OnLeave(engine::ui::Button& pressed) {
+    if (!Accept(pressed)) return;
+    SendNotification(kBackToMenuNotification);
+    FadeAndClose();
 }
 
 void DialogPageMediator::FadeAndClose() {
