@@ -5,12 +5,13 @@
 #include <string_view>
 
 #include "engine/mvc/Proxy.h"
+#include "framework/screens/ScreenNames.h"
 
 namespace game {
 
 class PlayerInfoProxy : public engine::mvc::Proxy {
 public:
-    static constexpr std::string_view kTypeName = "PlayerInfoProxy";
+    static constexpr std::string_view kTypeName = kPlayerInfoProxyName;
 
     explicit PlayerInfoProxy(std::string proxyName = std::string(kTypeName));
 

@@ -5,6 +5,7 @@
 
 #include "data/ContextRecord.h"
 #include "data/DataMgr.h"
+#include "data/DataNames.h"
 #include "data/GameConfigs.h"
 #include "data/GameSettingData.h"
 #include "data/GlobalData.h"
@@ -169,7 +170,7 @@ void UserData::InitSaveData() {
     user.helpIdx = set.helpIdx;
     user.mapId = set.mainTitleIdx;
     user.subMapId = set.subTitleIdx;
-    if (auto* context = engine::AppContext::Current()) context->facade().SendNotification("SetLayoutSpacing");
+    if (auto* context = engine::AppContext::Current()) context->facade().SendNotification(kSetLayoutSpacingNotification);
 }
 
 void UserData::ResetSaveData() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/DataNames.h"
 #include "data/GameConfigs.h"
 #include "data/UserData.h"
 #include "engine/app/Provided.h"
@@ -54,7 +55,7 @@ std::string MenuProxy::GetTipContent() {
 
 void MenuProxy::RefreshUIChange() {
     RefreshLanguageSwitches();
-    SendNotification("SetLayoutSpacing");
+    SendNotification(kSetLayoutSpacingNotification);
 }
 
 }  // namespace game

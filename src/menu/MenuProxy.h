@@ -10,13 +10,14 @@
 #include "engine/mvc/Proxy.h"
 #include "framework/screens/LanguageSwitch.h"
 #include "framework/screens/LoadMgr.h"
+#include "framework/screens/ScreenNames.h"
 
 namespace game {
 
 // It also keeps the language-switch components of the menu's screens, and deals the loading tips.
 class MenuProxy : public engine::mvc::Proxy, public LanguageSwitchLists, public ITipContentSource {
 public:
-    static constexpr std::string_view kTypeName = "MenuProxy";
+    static constexpr std::string_view kTypeName = kMenuProxyName;
 
     enum class MenuStateEnum { Title = 0, SubTitle = 1, TitleMap = 2 };
 
@@ -52,7 +53,7 @@ public:
     // "" when the chapter has no tips.
     std::string GetTipContent() override;
     // After a language change: every language-switch component refreshes, then the menu page
-    // rewrites its texts ("SetLayoutSpacing").
+    // rewrites its texts (kSetLayoutSpacingNotification).
     void RefreshUIChange();
 };
 

@@ -2,7 +2,7 @@
 // The game's side of the publisher's SDK: one operation per SDK feature. The SDK itself lies
 // outside this program; its answers come back as messages to the receiver object "CorvaneSdk"
 // (CorvaneSdkCallBack) and reach the game through the callback slots of CorvaneEvent and two
-// notifications. The instance is made on first use, kept by the app context for the whole run,
+// notifications (kSdkLogoutNotification, kSdkQuitNotification). The instance is made on first use, kept by the app context for the whole run,
 // and is this platform's stand-in for the publisher's Android SDK (CorvaneSdkDesktop).
 #include <optional>
 #include <string>
@@ -18,11 +18,6 @@ std::string_view PropEnumName(PropEnum property);
 
 class CorvaneSdk : public CorvaneEvent {
 public:
-    // Sent by the receiver: the SDK signed the player out (no body), or answered a quit request
-    // (the answer's text as body).
-    static constexpr std::string_view kLogoutNotification = "SDK_LOGOUT_CALLBACK";
-    static constexpr std::string_view kQuitNotification = "SDK_QUIT_CALLBACK";
-
     // Sets up the receiver, then makes the SDK wrapper; Init is not called here (the account
     // facade does that at start-up). Null, with an error line, when no app context runs.
     static CorvaneSdk* Instance();

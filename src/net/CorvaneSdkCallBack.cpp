@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/mvc/Facade.h"
 #include "net/CorvaneSdk.h"
+#include "net/NetNames.h"
 #include "net/ThirdPartySDK.h"
 
 namespace game {
@@ -107,13 +108,13 @@ void CorvaneSdkCallBack::LoginCallBack(const std::string& text) {
 
 void CorvaneSdkCallBack::LogoutCallBack(const std::string& text) {
     LogMessage("LogoutCallBack", text);
-    Notify(CorvaneSdk::kLogoutNotification);
+    Notify(kSdkLogoutNotification);
     Deliver(&CorvaneEvent::logoutEvent, "LogoutEvent", text);
 }
 
 void CorvaneSdkCallBack::QuitCallBack(const std::string& text) {
     LogMessage("QuitCallBack", text);
-    Notify(CorvaneSdk::kQuitNotification, engine::Value(text));
+    Notify(kSdkQuitNotification, engine::Value(text));
     // The answer is handled by the notification's receivers; the stored callback only marks that
     // someone asked.
     auto* sdk = Sdk();

@@ -33,7 +33,7 @@ TEST_F(AppFacadeTest, StartUpRegistersThePlayerAndMenuProxies) {
     AppFacade* app = AppFacade::GetInstance();
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(&app->facade(), &facade());
-    EXPECT_TRUE(facade().HasCommand(AppFacade::kStartUp));
+    EXPECT_TRUE(facade().HasCommand(game::kStartUpNotification));
     EXPECT_FALSE(facade().HasProxy("PlayerInfoProxy"));
     EXPECT_FALSE(facade().HasProxy("MenuProxy"));
 
@@ -134,7 +134,7 @@ TEST_F(AppFacadeTest, EachAppContextHasItsOwnFacade) {
     AppFacade* app = AppFacade::GetInstance();
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(&app->facade(), &facade());
-    EXPECT_TRUE(facade().HasCommand(AppFacade::kStartUp));
+    EXPECT_TRUE(facade().HasCommand(game::kStartUpNotification));
     EXPECT_FALSE(facade().HasProxy("MenuProxy"));
 
     context.reset();

@@ -23,99 +23,26 @@
 #include "engine/assets/AssetRef.h"
 #include "engine/assets/Template.h"
 #include "engine/platform/Paths.h"
+#include "support/SourceLiterals.h"
 
 namespace startup_flow {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kRuntime = "share/runtime";
 constexpr const char* kAudio = "share/audio";
 constexpr const char* kLanguages[] = {"chinese", "chinesetraditional", "english", "japanese", "korean"};
 
-// A string literal of the code with the code just before it (comments left out), where it is.
-struct Literal {
-    std::string text;
-    std::string before;
-    std::string file;
-};
-
-// Every ordinary and raw string literal of one source, comments skipped.
-void ReadLiterals(const std::string& code, const std::string& file, std::vector<Literal>& out) {
-    std::string plain;  // the code so far without comments and literals
-    std::size_t i = 0;
-    while (i < code.size()) {
-        if (code.compare(i, 2, "//") == 0) {
-            i = code.find('\n', i);
-            if (i == std::string::npos) break;
-            continue;
-        }
-        if (code.compare(i, 2, "/*") == 0) {
-            i = code.find("*/", i + 2);
-            if (i == std::string::npos) break;
-            i += 2;
-            continue;
-        }
-        if (code[i] == '\'') {  // a character literal
-            for (++i; i < code.size() && code[i] != '\''; ++i)
-                if (code[i] == '\\') ++i;
-            ++i;
-            plain += "' '";
-            continue;
-        }
-        if (code[i] == '"') {
-            std::string text;
-            const bool raw = i > 0 && code[i - 1] == 'R';
-            if (raw) {
-                const std::size_t open = code.find('(', i);
-                const std::string close = ")" + code.substr(i + 1, open - i - 1) + "\"";
-                const std::size_t end = code.find(close, open);
-                text = code.substr(open + 1, end - open - 1);
-                i = end + close.size();
-            } else {
-                for (++i; i < code.size() && code[i] != '"'; ++i) {
-                    if (code[i] == '\\') text += code[i++];
-                    text += code[i];
-                }
-                ++i;
-            }
-            const std::size_t keep = plain.size() > 200 ? plain.size() - 200 : 0;
-            out.push_back({text, plain.substr(keep), file});
-            plain += "\"\"";
-            continue;
-        }
-        plain += code[i++];
-    }
-}
+using Literal = testing_support::SourceLiteral;
+using testing_support::ReadLiterals;
 
 // The game's string literals (the engine names no content).
-std::vector<Literal> GameLiterals() {
-    const char* env = std::getenv("JOINERY_SOURCE_DIR");
-    const fs::path src = (env && *env ? fs::path(env) : fs::path(engine::Paths::AssetsDir()).parent_path()) / "src";
-    std::vector<Literal> out;
-    for (const auto& entry : fs::recursive_directory_iterator(src)) {
-        const auto& path = entry.path();
-        if (!entry.is_regular_file() || (path.extension() != ".h" && path.extension() != ".cpp")) continue;
-        const fs::path relative = path.lexically_relative(src);
-        if (relative.begin()->string() == "engine") continue;
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        ReadLiterals(text.str(), relative.string(), out);
-    }
-    return out;
-}
+std::vector<Literal> GameLiterals() { return testing_support::GameSourceLiterals(); }
 
 bool EndsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-// The code before the literal with trailing blanks removed.
-std::string_view Trimmed(const Literal& l) {
-    std::string_view before = l.before;
-    while (!before.empty() && std::isspace(static_cast<unsigned char>(before.back()))) before.remove_suffix(1);
-    return before;
-}
+std::string_view Trimmed(const Literal& l) { return testing_support::TrimmedBefore(l); }
 
 // Literals that are the first argument of a call to one of `functions`.
 std::vector<Literal> FirstArgumentsOf(const std::vector<Literal>& literals, std::initializer_list<std::string_view> functions) {
@@ -185,6 +112,8 @@ TEST_F(ContentCheckTest, TheSourcesAreReadAsCode) {
     EXPECT_EQ(texts, (std::vector<std::string>{"K_1", "http://x/y", R"(raw "q")", R"(\"esc)", "UIThingPanel"}));
     EXPECT_EQ(FirstArgumentsOf(found, {"Words"}).size(), 1u);
     EXPECT_EQ(AssignedName(found.back()), "kPanelName");
+    EXPECT_EQ(found.front().line, 2);
+    EXPECT_EQ(found.back().line, 3) << "lines are counted through comments and raw literals";
     EXPECT_GT(literals.size(), 100u);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "GameStartFixture.h"
+#include "PanelFixture.h"
 #include "engine/app/Provided.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/mvc/Proxy.h"
@@ -52,7 +52,7 @@ private:
     std::string tip_;
 };
 
-class LoadMgrTest : public GameStartFixture {
+class LoadMgrTest : public panel_test::PanelFixture {
 protected:
     LoadMgrTest() {
         ReadyPage::started = 0;

@@ -52,20 +52,6 @@ class WidgetTest : public PanelFixture {
 protected:
     WidgetTest() { registry.RegisterComponent<TestBindPage>(); }
 
-    // A rectangle under the normal layer, by its centre in screen pixels.
-    Ref<GameObject> MakeRect(const std::string& name, Vector2 centre, Vector2 size, engine::Transform* parent = nullptr) {
-        auto go = GameObject::Create(name, parent ? parent : ui->normalRoot.get());
-        auto& rect = engine::ui::EnsureRectTransform(*go);
-        rect.SetAnchors({0, 0}, {0, 0});
-        rect.SetSizeDelta(size);
-        rect.SetAnchoredPosition(centre);
-        return go;
-    }
-    Ref<Button> MakeButton(const std::string& name, Vector2 centre) {
-        auto go = MakeRect(name, centre, {200, 100});
-        go->AddComponent<engine::ui::Image>();
-        return go->AddComponent<Button>();
-    }
     Vector3 ScaleOf(const Ref<Button>& b) { return b->transform().localScale(); }
     void Press(const Ref<Button>& b) {
         input.MouseDown(CentreOf(b->gameObject()));

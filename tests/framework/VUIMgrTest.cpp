@@ -262,13 +262,14 @@ TEST_F(DialogTest, EachTypeShowsOnlyItsLayout) {
         EXPECT_EQ(Child(panel, "LevelDialog")->activeSelf(), c.level);
         EXPECT_EQ(Child(panel, "PopDialog")->activeSelf(), c.pop);
         EXPECT_EQ(panel->transform().parent(), ui->popupRoot.get());
-        ui->Close(game::UIDialogPage::kPanelName);
+        ui->Close(game::kDialogPanelName);
         Step();
     }
 }
 
 TEST_F(DialogTest, MediatorLabelsTheQuestionsAndHoldsTheProxyWhileOpen) {
-    auto page = OpenDialog(DialogType::Quit);
+    // Opened as any screen is, through the page manager.
+    auto page = Open<game::UIDialogPage>(game::kDialogPanelName);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->text_title->text, English("G_35"));
     EXPECT_EQ(page->text_title2->text, English("G_333"));
@@ -279,7 +280,7 @@ TEST_F(DialogTest, MediatorLabelsTheQuestionsAndHoldsTheProxyWhileOpen) {
     EXPECT_TRUE(context->facade().HasProxy("DialogProxy"));
     EXPECT_TRUE(context->facade().HasMediator("DialogPageMediator"));
 
-    ui->Close(game::UIDialogPage::kPanelName);
+    ui->Close(game::kDialogPanelName);
     EXPECT_FALSE(context->facade().HasProxy("DialogProxy"));
     EXPECT_FALSE(context->facade().HasMediator("DialogPageMediator"));
 }
@@ -300,8 +301,8 @@ TEST_F(DialogTest, QuitSendsTheLogoutReportOnlyWhenLoggedInAndQuitsOnce) {
         EXPECT_EQ(QuitReports(), 0);
         EXPECT_FALSE(SdkQuitAnswered()) << "the quit request goes out once";
         EXPECT_TRUE(heard.empty()) << "a disabled close button sends nothing";
-        EXPECT_TRUE(ui->IsActive(game::UIDialogPage::kPanelName));
-        ui->Close(game::UIDialogPage::kPanelName);
+        EXPECT_TRUE(ui->IsActive(game::kDialogPanelName));
+        ui->Close(game::kDialogPanelName);
         Step();
     }
 }
@@ -329,7 +330,7 @@ TEST_F(DialogTest, CloseAndLeaveButtonsNotifyThenFadeOutAndClose) {
         EXPECT_LT(PanelGroup(page)->alpha, 1.f);
         RunFor(0.35);
         EXPECT_FALSE(page);
-        EXPECT_FALSE(ui->IsActive(game::UIDialogPage::kPanelName));
+        EXPECT_FALSE(ui->IsActive(game::kDialogPanelName));
         EXPECT_FALSE(context->facade().HasProxy("DialogProxy"));
     }
 }
@@ -365,7 +366,7 @@ TEST_F(DialogTest, BackKeyOpensTheQuitDialogAndIsIgnoredWhileItIsOpen) {
     SetQuitAnswers(true, "1");
     input.PressKey(engine::KeyCode::Escape);
     Play();
-    auto dialog = ui->GetPanel<game::UIDialogPage>(game::UIDialogPage::kPanelName);
+    auto dialog = ui->GetPanel<game::UIDialogPage>(game::kDialogPanelName);
     ASSERT_TRUE(dialog) << "the bottom of the back-key stack asks before quitting";
     EXPECT_TRUE(Child(Ref<GameObject>(&dialog->gameObject()), "ExitDialog")->activeSelf());
 
@@ -377,7 +378,7 @@ TEST_F(DialogTest, BackKeyOpensTheQuitDialogAndIsIgnoredWhileItIsOpen) {
     EXPECT_EQ(popped, 0);
     EXPECT_FALSE(SdkQuitAnswered());
 
-    ui->Close(game::UIDialogPage::kPanelName);
+    ui->Close(game::kDialogPanelName);
     input.PressKey(engine::KeyCode::Escape);
     Play();
     EXPECT_EQ(popped, 1) << "closed again, the back key works";
@@ -388,7 +389,7 @@ TEST_F(DialogTest, WithoutTheQuitQuestionTheBackKeyQuitsThroughTheSdk) {
     input.PressKey(engine::KeyCode::Escape);
     Play();
     EXPECT_TRUE(SdkQuitAnswered());
-    EXPECT_FALSE(ui->IsActive(game::UIDialogPage::kPanelName));
+    EXPECT_FALSE(ui->IsActive(game::kDialogPanelName));
 }
 
 }  // namespace

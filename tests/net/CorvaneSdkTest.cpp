@@ -117,7 +117,7 @@ TEST_F(StartUpWithSdkTest, StartUpFillsTheSessionRecordAndStartsTheSdk) {
 
     // The bottom of the back-key stack: the SDK's "exitGame" is "1", so the game's own dialog.
     game::UIDialogPage::OnNativeEscape();
-    EXPECT_TRUE(game::VUIMgr::Instance()->IsActive(game::UIDialogPage::kPanelName));
+    EXPECT_TRUE(game::VUIMgr::Instance()->IsActive(game::kDialogPanelName));
     // Its quit button asks the SDK, whose answer ends the program.
     game::UIDialogPage::RequestQuit();
     EXPECT_FALSE(engine::Application::quitRequested());

@@ -12,6 +12,7 @@
 #include "net/CorvaneSdk.h"
 #include "net/CorvaneSdkCallBack.h"
 #include "net/CorvaneSdkDesktop.h"
+#include "net/NetNames.h"
 #include "net/SdkDesktopConfig.h"
 #include "net/NetTypes.h"
 
@@ -27,7 +28,7 @@ class SdkListener : public engine::mvc::Mediator {
 public:
     explicit SdkListener(std::vector<std::string>& heard) : Mediator("TestSdkListener", {}), heard_(heard) {}
     std::vector<std::string> ListNotificationInterests() const override {
-        return {std::string(CorvaneSdk::kLogoutNotification), std::string(CorvaneSdk::kQuitNotification)};
+        return {std::string(game::kSdkLogoutNotification), std::string(game::kSdkQuitNotification)};
     }
     void HandleNotification(const engine::mvc::Notification& n) override {
         heard_.push_back(n.name + (n.body.IsNull() ? std::string() : " " + n.body.AsString()));

@@ -6,6 +6,13 @@
 //       p.Ref("btnLogin", &UILoginPage::btnLogin).Float("speed", &UILoginPage::speed);
 //   }
 //
+// A field whose property takes its name from the member names it once, the kind following the
+// field's type (the form for page views, whose property names are the widget fields' names):
+//
+//   static void Describe(engine::Properties<UIDialogPage>& p) {
+//       JOINERY_FIELDS(p, UIDialogPage, text_title, btn_ok, btn_close);
+//   }
+//
 // Value properties read and write JSON; object references are written in templates as
 // "relative/path:Type" (resolved against the component's own object after the whole tree
 // exists; "" or "." is the object itself, "Type" may be omitted for a GameObject); asset
@@ -82,6 +89,23 @@ constexpr std::string_view RefTypeName() {
     else
         return U::kTypeName;
 }
+
+namespace detail {
+template <class M>
+struct IsRef : std::false_type {};
+template <class U>
+struct IsRef<Ref<U>> : std::true_type {};
+template <class M>
+struct IsRefList : std::false_type {};
+template <class U>
+struct IsRefList<std::vector<Ref<U>>> : std::true_type {};
+template <class M>
+struct IsSharedPtr : std::false_type {};
+template <class U>
+struct IsSharedPtr<std::shared_ptr<U>> : std::true_type {};
+template <class>
+inline constexpr bool kNoFieldKind = false;
+}  // namespace detail
 
 template <class T>
 class Properties {
@@ -211,6 +235,41 @@ public:
         return *this;
     }
 
+    // The kind the field's type calls for: Ref, RefList, Asset, Bool, Int, Float, String, Vec2,
+    // Vec3, Vec4, Quat, Colour or Enum. Other types (lists of values, small records) name their
+    // form, Data or Accessor.
+    template <class C, class M>
+    Properties& Field(std::string name, M C::*m) {
+        if constexpr (detail::IsRef<M>::value)
+            return Ref(std::move(name), m);
+        else if constexpr (detail::IsRefList<M>::value)
+            return RefList(std::move(name), m);
+        else if constexpr (detail::IsSharedPtr<M>::value)
+            return Asset(std::move(name), m);
+        else if constexpr (std::is_same_v<M, bool>)
+            return Bool(std::move(name), m);
+        else if constexpr (std::is_same_v<M, int>)
+            return Int(std::move(name), m);
+        else if constexpr (std::is_same_v<M, float>)
+            return Float(std::move(name), m);
+        else if constexpr (std::is_same_v<M, std::string>)
+            return String(std::move(name), m);
+        else if constexpr (std::is_same_v<M, Vector2>)
+            return Vec2(std::move(name), m);
+        else if constexpr (std::is_same_v<M, Vector3>)
+            return Vec3(std::move(name), m);
+        else if constexpr (std::is_same_v<M, Vector4>)
+            return Vec4(std::move(name), m);
+        else if constexpr (std::is_same_v<M, Quaternion>)
+            return Quat(std::move(name), m);
+        else if constexpr (std::is_same_v<M, engine::Color>)
+            return Colour(std::move(name), m);
+        else if constexpr (std::is_enum_v<M>)
+            return Enum(std::move(name), m);
+        else
+            static_assert(detail::kNoFieldKind<M>, "no property kind follows from the field's type: use Data or Accessor");
+    }
+
     std::vector<PropertyInfo>& list() { return list_; }
 
 private:
@@ -230,3 +289,22 @@ private:
 };
 
 }  // namespace engine
+
+// JOINERY_FIELDS(p, Class, field, ...) is p.Field("field", &Class::field)... for each field, and
+// yields p, so other properties may follow: JOINERY_FIELDS(p, A, x, y).Float("speed", &A::speed).
+#define JOINERY_FIELDS(p, Class, ...) ((p) JOINERY_PP_FOR_EACH(JOINERY_PP_FIELD, Class, __VA_ARGS__))
+
+// A for-each over macro arguments: each rescan of JOINERY_PP_EXPAND takes one more step, and the
+// nesting below allows 256 fields, more than any page view has.
+#define JOINERY_PP_FIELD(Class, field) .Field(#field, &Class::field)
+#define JOINERY_PP_PARENS ()
+#define JOINERY_PP_EXPAND(...) JOINERY_PP_EXPAND4(JOINERY_PP_EXPAND4(JOINERY_PP_EXPAND4(JOINERY_PP_EXPAND4(__VA_ARGS__))))
+#define JOINERY_PP_EXPAND4(...) JOINERY_PP_EXPAND3(JOINERY_PP_EXPAND3(JOINERY_PP_EXPAND3(JOINERY_PP_EXPAND3(__VA_ARGS__))))
+#define JOINERY_PP_EXPAND3(...) JOINERY_PP_EXPAND2(JOINERY_PP_EXPAND2(JOINERY_PP_EXPAND2(JOINERY_PP_EXPAND2(__VA_ARGS__))))
+#define JOINERY_PP_EXPAND2(...) JOINERY_PP_EXPAND1(JOINERY_PP_EXPAND1(JOINERY_PP_EXPAND1(JOINERY_PP_EXPAND1(__VA_ARGS__))))
+#define JOINERY_PP_EXPAND1(...) __VA_ARGS__
+#define JOINERY_PP_FOR_EACH(macro, context, ...) \
+    __VA_OPT__(JOINERY_PP_EXPAND(JOINERY_PP_FOR_EACH_STEP(macro, context, __VA_ARGS__)))
+#define JOINERY_PP_FOR_EACH_STEP(macro, context, first, ...) \
+    macro(context, first) __VA_OPT__(JOINERY_PP_FOR_EACH_AGAIN JOINERY_PP_PARENS(macro, context, __VA_ARGS__))
+#define JOINERY_PP_FOR_EACH_AGAIN() JOINERY_PP_FOR_EACH_STEP

@@ -84,6 +84,21 @@ public:
     bool Has(std::string_view name) const;
     std::vector<std::string> ComponentNames() const;
 
+    // A table that a layer above keeps beside the types it registers (the game's screens by
+    // panel name, say): one of each class per registry, made on first use, gone with the registry.
+    template <class T>
+    T& Table() {
+        std::shared_ptr<void>& slot = tables_[typeid(T)];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+    // Null while no such table has been made.
+    template <class T>
+    const T* FindTable() const {
+        auto it = tables_.find(typeid(T));
+        return it == tables_.end() ? nullptr : static_cast<const T*>(it->second.get());
+    }
+
 private:
     struct FactoryEntry {
         std::type_index signature = typeid(void);
@@ -97,6 +112,7 @@ private:
     std::unordered_map<std::type_index, const ComponentType*> byType_;
     std::map<std::string, FactoryEntry> factories_;
     std::vector<std::string> names_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> tables_;
 };
 
 }  // namespace engine

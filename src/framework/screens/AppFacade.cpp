@@ -6,6 +6,7 @@
 #include "engine/core/Registry.h"
 #include "engine/log/Log.h"
 #include "framework/screens/IMediatorClassRef.h"
+#include "framework/screens/ScreenNames.h"
 #include "framework/screens/StartUpCommand.h"
 
 namespace game {
@@ -24,10 +25,10 @@ AppFacade* AppFacade::GetInstance() {
 }
 
 void AppFacade::InitializeController() {
-    facade_->RegisterCommand<StartUpCommand>(std::string(kStartUp));
+    facade_->RegisterCommand<StartUpCommand>(std::string(kStartUpNotification));
 }
 
-void AppFacade::StartUp() { facade_->SendNotification(kStartUp); }
+void AppFacade::StartUp() { facade_->SendNotification(kStartUpNotification); }
 
 std::shared_ptr<engine::mvc::Mediator> AppFacade::ConnectMediator(IMediatorClassRef& classRef) {
     const std::string className = classRef.GetClassRef();

@@ -13,8 +13,6 @@ class IMediatorClassRef;
 
 class AppFacade {
 public:
-    static constexpr std::string_view kStartUp = "AppFacade.StartUp";
-
     // Made by GetInstance; bound to the context's facade for the context's whole life.
     explicit AppFacade(engine::mvc::Facade& facade) : facade_(&facade) {}
     AppFacade(const AppFacade&) = delete;
@@ -24,9 +22,9 @@ public:
     // when no app context runs or while one is being torn down.
     static AppFacade* GetInstance();
 
-    // Binds "AppFacade.StartUp" to StartUpCommand.
+    // Binds kStartUpNotification to StartUpCommand.
     void InitializeController();
-    // Sends "AppFacade.StartUp" (no body): the long-lived proxies are registered (again).
+    // Sends kStartUpNotification (no body): the long-lived proxies are registered (again).
     void StartUp();
     // Makes the screen's mediator from its class name and registers it; the registered mediator,
     // or nullptr. A class name that names nothing gives nothing, silently; one that names a class

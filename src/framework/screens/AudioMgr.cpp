@@ -11,6 +11,7 @@
 #include "data/GameSettingData.h"
 #include "engine/app/Provided.h"
 #include "framework/managers/ResMgr.h"
+#include "framework/screens/ScreenNames.h"
 
 namespace game {
 
@@ -54,7 +55,7 @@ void AudioMgr::Awake() {
 
 void AudioMgr::Start() {
     auto* context = engine::AppContext::Current();
-    if (!context || !context->facade().HasProxy(kSettingsProxy)) return;
+    if (!context || !context->facade().HasProxy(kMenuProxyName)) return;
     musicVolume = GameSettingData::MusicFlag() ? 1.f : 0.f;
     soundVolume = GameSettingData::SoundFlag() ? 1.f : 0.f;
 }

@@ -20,7 +20,6 @@ namespace game {
 class AudioMgr : public Singleton<AudioMgr>, public AudioVolumes {
 public:
     static constexpr std::string_view kTypeName = "AudioMgr";
-    static constexpr std::string_view kSettingsProxy = "MenuProxy";
     static constexpr float kMusicFadeOutSeconds = 1.f;
     static constexpr float kMusicVolumeFadeSeconds = 0.5f;
 

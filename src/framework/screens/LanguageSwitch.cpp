@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "data/GameSettingData.h"
 #include "framework/managers/ResMgr.h"
+#include "framework/screens/ScreenNames.h"
 
 namespace game {
 

@@ -1,13 +1,13 @@
 #pragma once
 // Small components that adapt a screen to the interface language: objects shown per language,
 // a picture or a material per language, and the font reference of a label. Each registers with
-// the menu's long-lived proxy when it starts (the proxy registered as "MenuProxy", which offers
-// LanguageSwitchLists) and refreshes once; after a language change the proxy refreshes every
-// one of them that still exists. A component that starts while no such proxy is registered
-// neither registers nor refreshes.
+// the menu's long-lived proxy when it starts (the lists it provides while it is registered) and
+// refreshes once; after a language change the proxy refreshes every one of them that still
+// exists. A component that starts while no such proxy is registered neither registers nor
+// refreshes.
 //
 // Entries are written in templates as parallel lists: "languages" (platform language names,
-// "Chinese" being simplified Chinese) beside the objects, sprites or materials of each entry.
+// "Chinese" is its own language, apart from "ChineseSimplified") beside the objects, sprites or materials of each entry.
 // Pictures and materials are "bundle:path" references, loaded when shown.
 #include <memory>
 #include <optional>

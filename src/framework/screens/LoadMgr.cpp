@@ -20,6 +20,7 @@
 #include "data/GameSettingData.h"
 #include "framework/managers/GlobalMgr.h"
 #include "framework/managers/ResMgr.h"
+#include "framework/screens/ScreenNames.h"
 #include "framework/screens/UILoadPage.h"
 #include "framework/screens/UtilPopup.h"
 
@@ -33,9 +34,9 @@ void LoadMgr::SetupUI() {
         engine::LogError("[LoadMgr.SetupUI] the shared bundle is not available");
         return;
     }
-    auto panel = context->bundles().Instantiate(ResMgr::kShareRuntime, kPanelName, &transform());
+    auto panel = context->bundles().Instantiate(ResMgr::kShareRuntime, kLoadPanelName, &transform());
     if (!panel) return;  // reported by the asset layer
-    panel->SetName(std::string(kPanelName));
+    panel->SetName(std::string(kLoadPanelName));
     page_ = panel->GetComponent<UILoadPage>();
     canvas = page_ && page_->canvasGroup ? page_->canvasGroup : panel->GetComponent<engine::ui::CanvasGroup>();
     if (!canvas) {

@@ -1,5 +1,5 @@
 #pragma once
-// Scene changes behind the persistent loading panel "UILoadPanel": the panel fades in with a tip
+// Scene changes behind the persistent loading panel (kLoadPanelName): the panel fades in with a tip
 // (a text and its picture), the target scene loads additively with a percentage, and the new
 // screen fades the panel out (SceneLoadFinish) when it is ready. Every scene that finishes
 // loading becomes the active scene.
@@ -41,7 +41,6 @@ public:
 class LoadMgr : public Singleton<LoadMgr> {
 public:
     static constexpr std::string_view kTypeName = "LoadMgr";
-    static constexpr std::string_view kPanelName = "UILoadPanel";
     static constexpr float kFadeInSeconds = 1.f;
     static constexpr float kWaitBeforeLoad = 1.f;
     static constexpr float kFadeOutSeconds = 1.f;

@@ -4,7 +4,6 @@
 
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
-#include "framework/util/MethodExtendWidget.h"
 #include "framework/screens/UtilPopup.h"
 #include "framework/screens/VUIMgr.h"
 
@@ -25,10 +24,7 @@ engine::Tween FadeGroup(const engine::Ref<engine::ui::CanvasGroup>& group, float
 }  // namespace
 
 void MessagePanelCtrl::Start() {
-    if (!btnClose) return;
-    MethodExtend::MonitorButtonFX(*btnClose, 0);
-    MethodExtend::RemoveAllListeners(btnClose);
-    MethodExtend::AddListener(btnClose, *this, [this] { DoClose(); });
+    if (btnClose) clicks_.Bind(*this, *this);
 }
 
 void MessagePanelCtrl::ShowMessage(std::string text, bool showBG, bool showBtn, bool autoClose, float delay,

@@ -1,8 +1,8 @@
 #pragma once
-// The two message popups every screen uses: the toast "UIPointPanel" and the tips panel
-// "UITipsPanel". Both fade in, size their message box to the text, and may close themselves after
-// a delay. The busy state of each is its tween id: a new message kills the previous one's close
-// timer first, so it is never closed by that timer.
+// The two message popups every screen uses: the toast (kPointPanelName) and the tips panel
+// (kTipsPanelName). Both fade in, size their message box to the text, and may close themselves
+// after a delay. The busy state of each is its tween id: a new message kills the previous one's
+// close timer first, so it is never closed by that timer.
 //
 // Both panels are only ever hidden, never destroyed, so each is made once and reused.
 #include <string>
@@ -15,6 +15,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "framework/screens/ScreenKit.h"
+#include "framework/screens/ScreenNames.h"
 
 namespace game {
 
@@ -39,29 +41,25 @@ protected:
 
     template <class T>
     static void DescribeMessagePanel(engine::Properties<T>& p) {
-        p.Ref("canvasGroup", &MessagePanelCtrl::canvasGroup)
-            .Ref("colorBG", &MessagePanelCtrl::colorBG)
-            .Ref("btnClose", &MessagePanelCtrl::btnClose)
-            .Ref("tranPointBG", &MessagePanelCtrl::tranPointBG)
-            .Ref("textPoint", &MessagePanelCtrl::textPoint);
+        JOINERY_FIELDS(p, MessagePanelCtrl, canvasGroup, colorBG, btnClose, tranPointBG, textPoint);
     }
 
-    // The close button gets press feedback and closes the panel, and nothing else.
+    // The close button gets press feedback and closes the panel (its click table), and nothing else.
     void Start() override;
     void ShowMessage(std::string text, bool showBG, bool showBtn, bool autoClose, float delay, bool normal);
 
 private:
     std::string_view panelName_;
     std::string_view tweenId_;
+    ClickTable<MessagePanelCtrl, MessagePanelCtrl> clicks_{{&MessagePanelCtrl::btnClose, &MessagePanelCtrl::DoClose}};
 };
 
 class PointPanelCtrl : public MessagePanelCtrl {
 public:
     static constexpr std::string_view kTypeName = "PointPanelCtrl";
-    static constexpr std::string_view kPanelName = "UIPointPanel";
     static constexpr std::string_view kTweenId = "DelayCloseView";
 
-    PointPanelCtrl() : MessagePanelCtrl(kPanelName, kTweenId) {}
+    PointPanelCtrl() : MessagePanelCtrl(kPointPanelName, kTweenId) {}
     static void Describe(engine::Properties<PointPanelCtrl>& p) { DescribeMessagePanel(p); }
 
     // With autoClose the panel starts fading out after 0.7 × delay and is hidden after delay.
@@ -72,10 +70,9 @@ public:
 class TipsPanelCtrl : public MessagePanelCtrl {
 public:
     static constexpr std::string_view kTypeName = "TipsPanelCtrl";
-    static constexpr std::string_view kPanelName = "UITipsPanel";
     static constexpr std::string_view kTweenId = "DelayCloseTips";
 
-    TipsPanelCtrl() : MessagePanelCtrl(kPanelName, kTweenId) {}
+    TipsPanelCtrl() : MessagePanelCtrl(kTipsPanelName, kTweenId) {}
     static void Describe(engine::Properties<TipsPanelCtrl>& p) { DescribeMessagePanel(p); }
 
     // As SetPointText; the text's line breaks are the caller's (Util::ShowTipsPanel turns the

@@ -1,5 +1,5 @@
 #pragma once
-// The rename panel "UIRenamePanel": its opening fade. The panel takes no touches until it is
+// The rename panel (kRenamePanelName): its opening fade. The panel takes no touches until it is
 // fully shown, so a half-visible field cannot be typed into.
 #include <string_view>
 
@@ -12,7 +12,6 @@ namespace game {
 class RenamePanelCtrl : public engine::Component {
 public:
     static constexpr std::string_view kTypeName = "RenamePanelCtrl";
-    static constexpr std::string_view kPanelName = "UIRenamePanel";
     static constexpr float kShowSeconds = 1.f;
 
     // The whole panel's fade, and the group of its widgets that takes the touches.
@@ -20,7 +19,7 @@ public:
     engine::Ref<engine::ui::CanvasGroup> mainGroup;
 
     static void Describe(engine::Properties<RenamePanelCtrl>& p) {
-        p.Ref("canvasGroup", &RenamePanelCtrl::canvasGroup).Ref("mainGroup", &RenamePanelCtrl::mainGroup);
+        JOINERY_FIELDS(p, RenamePanelCtrl, canvasGroup, mainGroup);
     }
 
     void Show();

@@ -10,6 +10,8 @@
 #include "framework/screens/MediatorClassRef.h"
 #include "framework/screens/PointPanelCtrl.h"
 #include "framework/screens/RenamePanelCtrl.h"
+#include "framework/screens/ScreenKit.h"
+#include "framework/screens/ScreenNames.h"
 #include "framework/screens/SelectPanelCtrl.h"
 #include "framework/screens/StartUpCommand.h"
 #include "framework/screens/UILoadPage.h"
@@ -21,14 +23,14 @@ namespace game {
 void RegisterScreenTypes(engine::Registry& registry) {
     registry.RegisterComponent<VUIMgr>();
     registry.RegisterComponent<MediatorClassRef>();
-    registry.RegisterComponent<PointPanelCtrl>();
-    registry.RegisterComponent<TipsPanelCtrl>();
-    registry.RegisterComponent<SelectPanelCtrl>();
-    registry.RegisterComponent<RenamePanelCtrl>();
+    RegisterScreen<PointPanelCtrl>(registry, kPointPanelName);
+    RegisterScreen<TipsPanelCtrl>(registry, kTipsPanelName);
+    RegisterScreen<SelectPanelCtrl>(registry, kSelectPanelName);
+    RegisterScreen<RenamePanelCtrl>(registry, kRenamePanelName);
     RegisterMethodExtendWidgetTypes(registry);
     registry.RegisterComponent<LoadMgr>();
     registry.RegisterComponent<AudioMgr>();
-    registry.RegisterComponent<UILoadPage>();
+    RegisterScreen<UILoadPage>(registry, kLoadPanelName);
     registry.RegisterComponent<FontPathRef>();
     registry.RegisterComponent<AutoObjectsChange>();
     registry.RegisterComponent<AutoObjectChange>();

@@ -2,6 +2,7 @@
 
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "framework/screens/ScreenNames.h"
 #include "framework/screens/UtilPopup.h"
 #include "framework/screens/VUIMgr.h"
 
@@ -80,7 +81,7 @@ void SelectPanelCtrl::Answer(bool yes) {
     if (mainGroup) mainGroup->blocksRaycasts = false;
     Quit([this, yes] {
         Callback<bool> callback = std::move(callback_);
-        if (auto* ui = VUIMgr::Instance()) ui->Close(kPanelName);
+        if (auto* ui = VUIMgr::Instance()) ui->Close(kSelectPanelName);
         // A panel that VUIMgr does not hold goes as well.
         if (IsAlive()) engine::DestroyImmediate(&gameObject());
         callback.Invoke(yes);

@@ -1,5 +1,5 @@
 #pragma once
-// The yes/no popup "UISelectPanel": a message, an optional picture and two buttons ("no" and
+// The yes/no popup (kSelectPanelName): a message, an optional picture and two buttons ("no" and
 // "yes"). It fades in before its buttons take presses, fades out after one, and is destroyed
 // before the answer is handed to the callback.
 #include <memory>
@@ -20,7 +20,6 @@ namespace game {
 class SelectPanelCtrl : public engine::Component {
 public:
     static constexpr std::string_view kTypeName = "SelectPanelCtrl";
-    static constexpr std::string_view kPanelName = "UISelectPanel";
     static constexpr float kShowSeconds = 0.5f;
     static constexpr float kQuitSeconds = 0.3f;
 
@@ -31,11 +30,7 @@ public:
     engine::Ref<engine::ui::Button> btnGo;     // "yes"
 
     static void Describe(engine::Properties<SelectPanelCtrl>& p) {
-        p.Ref("mainGroup", &SelectPanelCtrl::mainGroup)
-            .Ref("image", &SelectPanelCtrl::image)
-            .Ref("text", &SelectPanelCtrl::text)
-            .Ref("btnClose", &SelectPanelCtrl::btnClose)
-            .Ref("btnGo", &SelectPanelCtrl::btnGo);
+        JOINERY_FIELDS(p, SelectPanelCtrl, mainGroup, image, text, btnClose, btnGo);
     }
 
     // A second Show while the panel is open replaces the message, the picture and the callback:

@@ -10,8 +10,6 @@ namespace game {
 class StartUpCommand : public engine::mvc::SimpleCommand {
 public:
     static constexpr std::string_view kTypeName = "StartUpCommand";
-    static constexpr std::string_view kPlayerInfoProxy = "PlayerInfoProxy";
-    static constexpr std::string_view kMenuProxy = "MenuProxy";
 
     void Execute(const engine::mvc::Notification& notification) override;
 };

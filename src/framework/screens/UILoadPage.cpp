@@ -9,12 +9,7 @@
 namespace game {
 
 void UILoadPage::Describe(engine::Properties<UILoadPage>& p) {
-    p.Ref("canvasGroup", &UILoadPage::canvasGroup)
-        .Ref("Text_progress", &UILoadPage::Text_progress)
-        .Ref("Text_poetry", &UILoadPage::Text_poetry)
-        .Ref("Img", &UILoadPage::Img)
-        .Ref("loading_ani", &UILoadPage::loading_ani)
-        .Ref("animation", &UILoadPage::animation);
+    JOINERY_FIELDS(p, UILoadPage, canvasGroup, Text_progress, Text_poetry, Img, loading_ani, animation);
 }
 
 }  // namespace game

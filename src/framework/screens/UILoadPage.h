@@ -1,5 +1,5 @@
 #pragma once
-// The page view of the loading panel "UILoadPanel": the percentage, the tip's text and picture,
+// The page view of the loading panel (kLoadPanelName): the percentage, the tip's text and picture,
 // the layer of the loading animation and the panel's own animation.
 #include <string_view>
 

@@ -13,6 +13,7 @@
 #include "framework/screens/AudioMgr.h"
 #include "framework/screens/PointPanelCtrl.h"
 #include "framework/screens/RenamePanelCtrl.h"
+#include "framework/screens/ScreenNames.h"
 #include "framework/managers/RoutineMgr.h"
 #include "framework/screens/SelectPanelCtrl.h"
 #include "framework/screens/VUIMgr.h"
@@ -39,7 +40,7 @@ engine::Ref<Ctrl> FindOrOpen(std::string_view name, std::string_view opener) {
 
 void SendShopShow(ShopType type) {
     if (AppFacade* facade = AppFacade::GetInstance())
-        facade->facade().SendNotification("SHOP_SHOW", engine::Value(static_cast<int>(type)));
+        facade->facade().SendNotification(kShopShowNotification, engine::Value(static_cast<int>(type)));
 }
 
 }  // namespace
@@ -69,37 +70,37 @@ void PlayButtonSound() {
 // Popups -------------------------------------------------------------------------------------------
 
 void ShowPointPanel(std::string text, bool showBG, bool showBtn, bool autoClose, float delay, bool normal) {
-    if (auto ctrl = FindOrOpen<PointPanelCtrl>(kPointPanel, "ShowPointPanel"))
+    if (auto ctrl = FindOrOpen<PointPanelCtrl>(kPointPanelName, "ShowPointPanel"))
         ctrl->SetPointText(std::move(text), showBG, showBtn, autoClose, delay, normal);
 }
 
 void ClosePointView() {
     VUIMgr* ui = VUIMgr::Exists() ? VUIMgr::Instance() : nullptr;
     if (!ui) return;
-    if (auto ctrl = ui->GetPanel<PointPanelCtrl>(kPointPanel)) ctrl->DoClose();
+    if (auto ctrl = ui->GetPanel<PointPanelCtrl>(kPointPanelName)) ctrl->DoClose();
 }
 
 void ShowTipsPanel(std::string text, bool showBG, bool showBtn, bool autoClose, float delay, bool normal) {
-    if (auto ctrl = FindOrOpen<TipsPanelCtrl>(kTipsPanel, "ShowTipsPanel"))
+    if (auto ctrl = FindOrOpen<TipsPanelCtrl>(kTipsPanelName, "ShowTipsPanel"))
         ctrl->Show(UnescapeLineBreaks(text), showBG, showBtn, autoClose, delay, normal);
 }
 
 void ShowSelectPanel(std::string message, Callback<bool> callback, std::shared_ptr<engine::Sprite> picture) {
-    if (auto ctrl = FindOrOpen<SelectPanelCtrl>(kSelectPanel, "ShowSelectPanel"))
+    if (auto ctrl = FindOrOpen<SelectPanelCtrl>(kSelectPanelName, "ShowSelectPanel"))
         ctrl->Show(std::move(message), std::move(callback), std::move(picture));
 }
 
 void ShowRenamePanel() {
-    if (auto ctrl = FindOrOpen<RenamePanelCtrl>(kRenamePanel, "ShowRenamePanel")) ctrl->Show();
+    if (auto ctrl = FindOrOpen<RenamePanelCtrl>(kRenamePanelName, "ShowRenamePanel")) ctrl->Show();
 }
 
 void GoShop(ShopType type) {
     VUIMgr* ui = VUIMgr::Instance();
-    auto panel = ui ? ui->Show(kShopPanel, UIType::Fixed) : engine::Ref<engine::GameObject>();
+    auto panel = ui ? ui->Show(kShopPanelName, UIType::Fixed) : engine::Ref<engine::GameObject>();
     if (!panel) return;
     auto group = panel->GetComponent<engine::ui::CanvasGroup>();
     if (!group) {
-        engine::LogError(fmt::format("[Util.GoShop] \"{}\" has no canvas group", kShopPanel));
+        engine::LogError(fmt::format("[Util.GoShop] \"{}\" has no canvas group", kShopPanelName));
         SendShopShow(type);
         return;
     }

@@ -25,12 +25,6 @@ enum class ShopType { goods = 0, style = 1, entity = 2 };
 
 namespace Util {
 
-inline constexpr std::string_view kPointPanel = "UIPointPanel";
-inline constexpr std::string_view kTipsPanel = "UITipsPanel";
-inline constexpr std::string_view kSelectPanel = "UISelectPanel";
-inline constexpr std::string_view kRenamePanel = "UIRenamePanel";
-inline constexpr std::string_view kShopPanel = "UIShopPanel";
-
 // Texts --------------------------------------------------------------------------------------------
 
 // The key's text in the interface language (GlobalData.AnalysisWords), or "" when there is none.
@@ -59,7 +53,7 @@ void ShowTipsPanel(std::string text, bool showBG = true, bool showBtn = true, bo
 void ShowSelectPanel(std::string message, Callback<bool> callback = {}, std::shared_ptr<engine::Sprite> picture = {});
 void ShowRenamePanel();
 // Shows the shop under the Fixed layer, fading it in from its present alpha over 0.4 s; when the
-// fade ends "SHOP_SHOW" is sent with the tab as body.
+// fade ends kShopShowNotification is sent with the tab as body.
 void GoShop(ShopType type);
 
 // Delayed calls ------------------------------------------------------------------------------------

@@ -28,11 +28,7 @@
 namespace game {
 
 void LogoMgr::Describe(engine::Properties<LogoMgr>& p) {
-    p.String("menuScene", &LogoMgr::menuScene)
-        .Ref("mediaPlayer", &LogoMgr::mediaPlayer)
-        .Ref("vedioPlayerGanvasGroup", &LogoMgr::vedioPlayerGanvasGroup)
-        .Ref("logViewer", &LogoMgr::logViewer)
-        .Ref("eventSystem", &LogoMgr::eventSystem);
+    JOINERY_FIELDS(p, LogoMgr, menuScene, mediaPlayer, vedioPlayerGanvasGroup, logViewer, eventSystem);
 }
 
 std::string LogoMgr::BannerText() {

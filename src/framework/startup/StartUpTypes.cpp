@@ -3,9 +3,10 @@
 #include "engine/app/AppContext.h"
 #include "engine/core/Registry.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/mvc/Facade.h"
 #include "framework/effects/MediaPlayer.h"
 #include "framework/managers/ResMgr.h"
+#include "framework/screens/ScreenKit.h"
+#include "framework/screens/ScreenNames.h"
 #include "framework/startup/LogoMgr.h"
 #include "framework/startup/SetupMvc.h"
 #include "framework/startup/UIDialogPage.h"
@@ -16,9 +17,7 @@ void RegisterStartUpTypes(engine::Registry& registry) {
     registry.RegisterComponent<LogoMgr>();
     registry.RegisterComponent<MediaPlayer>();
     registry.RegisterComponent<SetupMvc>();
-    registry.RegisterComponent<UIDialogPage>();
-    engine::mvc::RegisterMediatorClass<DialogPageMediator>(registry);
-    engine::mvc::RegisterProxyClass<DialogProxy>(registry);
+    RegisterScreen<UIDialogPage, DialogPageMediator, DialogProxy>(registry, kDialogPanelName);
 }
 
 void RegisterStartUpScenes(engine::SceneManager& scenes) {

@@ -59,7 +59,7 @@ void SetButtonLabel(const engine::Ref<engine::ui::Button>& button, std::string_v
 }
 
 void CloseDialogPanel() {
-    if (auto* ui = VUIMgr::Instance()) ui->Close(UIDialogPage::kPanelName);
+    if (auto* ui = VUIMgr::Instance()) ui->Close(kDialogPanelName);
 }
 
 }  // namespace
@@ -109,11 +109,11 @@ void UIDialogPage::ShowLine(const std::string& line) {
 
 engine::Ref<UIDialogPage> UIDialogPage::Open(DialogType type, std::vector<std::string> lines) {
     VUIMgr* ui = VUIMgr::Instance();
-    auto panel = ui ? ui->Show(kPanelName, UIType::PopUp) : engine::Ref<engine::GameObject>();
+    auto panel = ui ? ui->Show(kDialogPanelName, UIType::PopUp) : engine::Ref<engine::GameObject>();
     if (!panel) return {};
     auto page = panel->GetComponent<UIDialogPage>();
     if (!page) {
-        engine::LogError(fmt::format("[UIDialogPage.Open] \"{}\" has no {}", kPanelName, kTypeName));
+        engine::LogError(fmt::format("[UIDialogPage.Open] \"{}\" has no {}", kDialogPanelName, kTypeName));
         return {};
     }
     page->SetDialog(type, std::move(lines));
@@ -147,14 +147,14 @@ void DialogPageMediator::OnRegister() {
     if (!f) return;
     dialogProxy_ = std::make_shared<DialogProxy>();
     f->RegisterProxy(dialogProxy_);
-    menuProxy_ = f->RetrieveProxy("MenuProxy");
+    menuProxy_ = f->RetrieveProxy(kMenuProxyName);
 
     page_ = viewComponent ? viewComponent->GetComponent<UIDialogPage>() : engine::Ref<UIDialogPage>();
     if (!page_) {
         engine::LogError(fmt::format("[DialogPageMediator.OnRegister] the view has no {}", UIDialogPage::kTypeName));
         return;
     }
-    MethodExtend::BindUIClick(*page_, life_, [this](engine::ui::PointerEventData& e) { OnButtonClick(e); });
+    clicks_.Bind(*page_, *this);
     SetLabel(page_->text_title, "G_35");
     SetLabel(page_->text_title2, "G_333");
     SetButtonLabel(page_->btn_ok, "G_68");
@@ -169,33 +169,32 @@ void DialogPageMediator::OnRemove() {
     menuProxy_.reset();
 }
 
-void DialogPageMediator::OnButtonClick(engine::ui::PointerEventData& eventData) {
-    if (!page_) return;
-    const engine::Ref<engine::GameObject> pressed = eventData.pointerPress;
-    auto is = [&](const engine::Ref<engine::ui::Button>& button) {
-        return button && pressed && &button->gameObject() == pressed.get();
-    };
-    engine::Ref<engine::ui::Button> button;
-    for (const auto* candidate : {&page_->btn_ok, &page_->btn_close, &page_->btn_ok2, &page_->btn_close2})
-        if (is(*candidate)) button = *candidate;
-    if (!button || !button->IsInteractable()) return;
-    // A listener of the notifications below may close the panel, which removes this mediator.
-    engine::mvc::Facade* f = facade();
-    auto keepAlive = f ? f->RetrieveMediator(mediatorName) : nullptr;
-
+bool DialogPageMediator::Accept(const engine::ui::Button& pressed) {
+    if (!pressed.IsInteractable()) return false;
     Util::PlayButtonSound();
-    if (button == page_->btn_ok) {
-        // Disabled for good: the quit request goes out once.
-        if (page_->btn_close) page_->btn_close->SetInteractable(false);
-        page_->btn_ok->SetInteractable(false);
-        UIDialogPage::RequestQuit();
-    } else if (button == page_->btn_close || button == page_->btn_close2) {
-        SendNotification("ResumeBack");
-        FadeAndClose();
-    } else {
-        SendNotification("BackToMenu");
-        FadeAndClose();
-    }
+    return true;
+}
+
+void DialogPageMediator::OnOk(engine::ui::Button& pressed) {
+    if (!Accept(pressed)) return;
+    // Disabled for good: the quit request goes out once.
+    if (page_->btn_close) page_->btn_close->SetInteractable(false);
+    pressed.SetInteractable(false);
+    UIDialogPage::RequestQuit();
+}
+
+// A listener of the notifications below may close the panel, which removes this mediator; the
+// click table keeps it alive until the handler returns.
+void DialogPageMediator::OnClose(engine::ui::Button& pressed) {
+    if (!Accept(pressed)) return;
+    SendNotification(kResumeBackNotification);
+    FadeAndClose();
+}
+
+void DialogPageMediator::OnLeave(engine::ui::Button& pressed) {
+    if (!Accept(pressed)) return;
+    SendNotification(kBackToMenuNotification);
+    FadeAndClose();
 }
 
 void DialogPageMediator::FadeAndClose() {

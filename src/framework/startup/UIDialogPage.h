@@ -1,5 +1,5 @@
 #pragma once
-// The shared dialog panel "UIDialogPanel" in its three layouts: the quit question, the
+// The shared dialog panel (kDialogPanelName) in its three layouts: the quit question, the
 // leave-the-level question and a notice popup that shows a queue of lines one after another and
 // closes itself. Its page view holds the widgets, its mediator handles the buttons.
 //
@@ -18,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/Text.h"
+#include "framework/screens/ScreenKit.h"
 #include "framework/screens/ScreenNames.h"
 
 namespace game {
@@ -27,22 +28,14 @@ enum class DialogType { Quit = 0, Level = 1, Popup = 2 };
 class UIDialogPage : public engine::Component {
 public:
     static constexpr std::string_view kTypeName = "UIDialogPage";
-    static constexpr std::string_view kPanelName = kDialogPanelName;
 
     engine::Ref<engine::ui::Text> text_title, text_title2, text_content, text_collect;
     engine::Ref<engine::ui::Button> btn_ok, btn_close, btn_ok2, btn_close2;
     engine::Ref<engine::ClipPlayer> effectAni;
 
     static void Describe(engine::Properties<UIDialogPage>& p) {
-        p.Ref("text_title", &UIDialogPage::text_title)
-            .Ref("text_title2", &UIDialogPage::text_title2)
-            .Ref("text_content", &UIDialogPage::text_content)
-            .Ref("text_collect", &UIDialogPage::text_collect)
-            .Ref("btn_ok", &UIDialogPage::btn_ok)
-            .Ref("btn_close", &UIDialogPage::btn_close)
-            .Ref("btn_ok2", &UIDialogPage::btn_ok2)
-            .Ref("btn_close2", &UIDialogPage::btn_close2)
-            .Ref("effectAni", &UIDialogPage::effectAni);
+        JOINERY_FIELDS(p, UIDialogPage, text_title, text_title2, text_content, text_collect, btn_ok, btn_close, btn_ok2,
+                       btn_close2, effectAni);
     }
 
     // Shows the layout of the type. A notice popup shows each line for 1 s fade-in, 3 s, 1 s
@@ -70,7 +63,7 @@ private:
 // The proxy of the dialog panel: it holds nothing, and lives as long as the panel's mediator.
 class DialogProxy : public engine::mvc::Proxy {
 public:
-    static constexpr std::string_view kTypeName = "DialogProxy";
+    static constexpr std::string_view kTypeName = kDialogProxyName;
     DialogProxy() : Proxy(std::string(kTypeName)) {}
 };
 
@@ -82,18 +75,27 @@ public:
     void OnRegister() override;
     void OnRemove() override;
 
-    void OnButtonClick(engine::ui::PointerEventData& eventData);
-
 private:
+    // The quit question's yes: the quit request goes out, once.
+    void OnOk(engine::ui::Button& pressed);
+    // Either layout's no: the question goes away.
+    void OnClose(engine::ui::Button& pressed);
+    // The leave-the-level question's yes.
+    void OnLeave(engine::ui::Button& pressed);
+    // A press counts only on a button that takes presses; a counted press plays the button sound.
+    static bool Accept(const engine::ui::Button& pressed);
     // Fades the panel out over 0.3 s, then closes it.
     void FadeAndClose();
 
     engine::Ref<UIDialogPage> page_;
     std::shared_ptr<engine::mvc::Proxy> dialogProxy_;
     std::shared_ptr<engine::mvc::Proxy> menuProxy_;
-    // The owner of the click handler: it dies with the mediator, so a click after removal is
-    // dropped.
-    engine::Object life_;
+    ClickTable<UIDialogPage, DialogPageMediator> clicks_{
+        {&UIDialogPage::btn_ok, &DialogPageMediator::OnOk},
+        {&UIDialogPage::btn_close, &DialogPageMediator::OnClose},
+        {&UIDialogPage::btn_close2, &DialogPageMediator::OnClose},
+        {&UIDialogPage::btn_ok2, &DialogPageMediator::OnLeave},
+    };
 };
 
 }  // namespace game

@@ -93,6 +93,25 @@ TEST(Registry, DuplicateNamesAreRefusedAcrossKinds) {
     EXPECT_EQ(r.FindComponent("Greeter"), nullptr);  // a factory is no component
 }
 
+// Beside its types a registry keeps tables for the layers above, one per class.
+struct TestScreenTable {
+    std::vector<std::string> panels;
+};
+struct OtherTable {
+    int rows = 0;
+};
+
+TEST(Registry, TablesAreMadeOnFirstUseAndBelongToOneRegistry) {
+    Registry a, b;
+    EXPECT_EQ(a.FindTable<TestScreenTable>(), nullptr) << "asking does not make one";
+    a.Table<TestScreenTable>().panels.push_back("UIThingPanel");
+    EXPECT_EQ(&a.Table<TestScreenTable>(), a.FindTable<TestScreenTable>()) << "the same table each time";
+    EXPECT_EQ(a.FindTable<TestScreenTable>()->panels, std::vector<std::string>{"UIThingPanel"});
+    EXPECT_EQ(a.FindTable<OtherTable>(), nullptr) << "one table per class";
+    EXPECT_EQ(b.FindTable<TestScreenTable>(), nullptr) << "nor is it another registry's";
+    EXPECT_TRUE(b.Table<TestScreenTable>().panels.empty());
+}
+
 TEST(Registry, CurrentIsTheAppRegistryWithTheCoreTypes) {
     ASSERT_NE(Registry::Current(), nullptr);
     EXPECT_NE(Registry::Current()->FindComponent("Transform"), nullptr);
@@ -225,6 +244,110 @@ TEST(PropertyJson, TableReadWriteCopyThroughTheRegistry) {
     EXPECT_EQ(speed->write(a), Json(2.5));
     speed->copy(b, a);
     EXPECT_EQ(b.speed, 2.5f);
+}
+
+// Fields named once ---------------------------------------------------------------------------------
+
+struct TestClip {
+    static constexpr std::string_view kAssetKind = "TestClip";
+};
+enum class Mood { Calm = 0, Busy = 3 };
+
+// One field of every kind the field's type decides, described once by name and once explicitly.
+class Workbench : public Component {
+public:
+    static constexpr std::string_view kTypeName = "TestWorkbench";
+    Ref<Transform> vice;
+    Ref<GameObject> drawer;
+    std::vector<Ref<Transform>> clamps;
+    std::shared_ptr<TestClip> sound;
+    bool lit = false;
+    int drawers = 0;
+    float height = 0;
+    std::string owner;
+    Vector2 top;
+    Vector3 offset;
+    Vector4 margins;
+    Quaternion turn;
+    Color stain;
+    Mood mood = Mood::Calm;
+    float speed = 0;
+
+    static void Describe(Properties<Workbench>& p) {
+        JOINERY_FIELDS(p, Workbench, vice, drawer, clamps, sound, lit, drawers, height, owner, top, offset, margins,
+                       turn, stain, mood)
+            .Float("speedOfWork", &Workbench::speed);
+    }
+    static void DescribeExplicitly(Properties<Workbench>& p) {
+        p.Ref("vice", &Workbench::vice)
+            .Ref("drawer", &Workbench::drawer)
+            .RefList("clamps", &Workbench::clamps)
+            .Asset("sound", &Workbench::sound)
+            .Bool("lit", &Workbench::lit)
+            .Int("drawers", &Workbench::drawers)
+            .Float("height", &Workbench::height)
+            .String("owner", &Workbench::owner)
+            .Vec2("top", &Workbench::top)
+            .Vec3("offset", &Workbench::offset)
+            .Vec4("margins", &Workbench::margins)
+            .Quat("turn", &Workbench::turn)
+            .Colour("stain", &Workbench::stain)
+            .Enum("mood", &Workbench::mood)
+            .Float("speedOfWork", &Workbench::speed);
+    }
+};
+
+// A base's fields, named through the base, in a derived class's table.
+class CornerBench : public Workbench {
+public:
+    static constexpr std::string_view kTypeName = "TestCornerBench";
+    int corners = 0;
+    static void Describe(Properties<CornerBench>& p) { JOINERY_FIELDS(p, Workbench, vice, lit); JOINERY_FIELDS(p, CornerBench, corners); }
+};
+
+TEST(PropertyFields, NamedOnceGiveTheTableOfTheExplicitForm) {
+    Properties<Workbench> once, spelled;
+    Workbench::Describe(once);
+    Workbench::DescribeExplicitly(spelled);
+    ASSERT_EQ(once.list().size(), spelled.list().size());
+    for (std::size_t i = 0; i < once.list().size(); ++i) {
+        const PropertyInfo& a = once.list()[i];
+        const PropertyInfo& b = spelled.list()[i];
+        SCOPED_TRACE(b.name);
+        EXPECT_EQ(a.name, b.name);
+        EXPECT_EQ(a.kind, b.kind);
+        EXPECT_EQ(a.refType, b.refType);
+        EXPECT_EQ(a.cppType, b.cppType);
+        EXPECT_EQ(static_cast<bool>(a.read), static_cast<bool>(b.read));
+        EXPECT_EQ(static_cast<bool>(a.setRefs), static_cast<bool>(b.setRefs));
+        EXPECT_EQ(static_cast<bool>(a.setAsset), static_cast<bool>(b.setAsset));
+    }
+
+    // The accessors reach the field the name came from.
+    Workbench bench;
+    auto find = [&](std::string_view name) -> const PropertyInfo& {
+        for (const auto& p : once.list())
+            if (p.name == name) return p;
+        ADD_FAILURE() << "no " << name;
+        return once.list().front();
+    };
+    EXPECT_TRUE(find("drawers").read(bench, Json(4)));
+    EXPECT_EQ(bench.drawers, 4);
+    EXPECT_TRUE(find("mood").read(bench, Json(3)));
+    EXPECT_EQ(bench.mood, Mood::Busy);
+    EXPECT_TRUE(find("owner").read(bench, Json("Ada")));
+    EXPECT_EQ(find("owner").write(bench), Json("Ada"));
+    Transform vice;
+    find("vice").setRefs(bench, {Ref<Object>(&vice)});
+    EXPECT_EQ(bench.vice.get(), &vice);
+    EXPECT_EQ(find("clamps").refType, "Transform");
+    EXPECT_EQ(find("sound").refType, "TestClip");
+
+    Properties<CornerBench> corner;
+    CornerBench::Describe(corner);
+    std::vector<std::string> names;
+    for (const auto& p : corner.list()) names.push_back(p.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"vice", "lit", "corners"}));
 }
 
 }  // namespace
