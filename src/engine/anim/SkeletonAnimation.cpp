@@ -1,6 +1,9 @@
 #include "engine/anim/SkeletonAnimation.h"
 
 #include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
@@ -97,24 +100,16 @@ bool SkeletonAnimation::IsComplete(int track) const {
 }
 
 int SkeletonAnimation::AddCompleteListener(OwnerToken owner, std::function<void(int, const std::string&)> onComplete) {
-    int handle = nextHandle_++;
-    listeners_.push_back({handle, std::move(owner), std::move(onComplete)});
-    return handle;
+    return static_cast<int>(completeListeners_.Add(std::move(owner), std::move(onComplete)));
 }
 
 void SkeletonAnimation::RemoveCompleteListener(int handle) {
-    std::erase_if(listeners_, [&](const Listener& l) { return l.handle == handle; });
+    if (handle > 0) completeListeners_.Remove(static_cast<std::uint64_t>(handle));
 }
 
 void SkeletonAnimation::NotifyComplete(int track, const std::string& animation) {
-    std::erase_if(listeners_, [](const Listener& l) { return !l.owner.alive(); });
-    // A snapshot: listeners may add or remove listeners, or destroy this object, while called.
-    auto snapshot = listeners_;
-    for (const auto& l : snapshot) {
-        if (!IsAlive()) return;
-        bool stillListening = std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& x) { return x.handle == l.handle; });
-        if (stillListening && l.owner.alive()) l.call(track, animation);
-    }
+    // A listener may destroy this object; the ones after it then hear nothing from it.
+    completeListeners_.InvokeWhile([this] { return IsAlive(); }, track, animation);
 }
 
 void SkeletonAnimation::Update() {

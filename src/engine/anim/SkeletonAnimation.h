@@ -9,10 +9,10 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/anim/IColorTarget.h"
 #include "engine/core/Component.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/core/Properties.h"
 
 namespace engine {
@@ -67,11 +67,6 @@ private:
         int completions = 0;  // complete events already sent
         bool empty = false;
     };
-    struct Listener {
-        int handle;
-        OwnerToken owner;
-        std::function<void(int, const std::string&)> call;
-    };
     void EnsureLoaded();
     const TrackEntry* Track(int track) const;
     void NotifyComplete(int track, const std::string& animation);
@@ -81,8 +76,7 @@ private:
     Color color_ = Color::White();
     std::map<std::string, float, std::less<>> durations_;
     std::map<int, TrackEntry> tracks_;
-    std::vector<Listener> listeners_;
-    int nextHandle_ = 1;
+    OwnedEvent<int, const std::string&> completeListeners_;
 };
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/core/Properties.h"
 #include "engine/render/Ray.h"
 #include "engine/render/Rect.h"
@@ -30,30 +31,8 @@ class Camera;
 // Numbered as engines usually number them. Skybox clears like SolidColor (no sky is drawn).
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
-// Callbacks with a camera argument, each tied to an owner: a dead owner's callback is dropped
-// without being called. Delivery goes to a snapshot: a callback added during delivery waits for
-// the next one; one removed during delivery (itself or another) is not called after removal.
-class CameraEvent {
-public:
-    using Handler = std::function<void(Camera&)>;
-    // An id above 0; 0 (nothing stored) for a dead owner or an empty handler.
-    int Add(OwnerToken owner, Handler handler);
-    void Remove(int id);
-    void Invoke(Camera& camera);
-    // Live entries (dead owners are counted until the next delivery drops them).
-    int count() const;
-    void Clear();
-
-private:
-    struct Entry {
-        int id = 0;
-        OwnerToken owner;
-        Handler handler;
-        bool removed = false;
-    };
-    std::vector<std::shared_ptr<Entry>> entries_;
-    int nextId_ = 1;
-};
+// Callbacks with a camera argument, each tied to an owner (see OwnedEvent).
+using CameraEvent = OwnedEvent<Camera&>;
 
 class Camera : public Component {
 public:
@@ -109,7 +88,8 @@ public:
     static std::vector<Ref<Camera>> allCameras();
     static int allCamerasCount();
     // Raised for each camera just before it culls and draws (cameras rendered on demand
-    // included); a handler may render another camera from here.
+    // included); a handler may render another camera from here. Once a handler has destroyed the
+    // camera, the handlers after it are not called.
     static inline CameraEvent onPreCull{};
 
     // The screen size cameras without a target draw onto (the window's drawable size; the
