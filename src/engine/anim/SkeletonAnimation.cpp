@@ -41,22 +41,6 @@ void SkeletonAnimation::Awake() {
     if (!startingAnimation.empty()) SetAnimation(0, startingAnimation, startingLoop);
 }
 
-bool SkeletonAnimation::HasAnimation(std::string_view name) {
-    EnsureLoaded();
-    return durations_.find(name) != durations_.end();
-}
-
-float SkeletonAnimation::AnimationDuration(std::string_view name) {
-    EnsureLoaded();
-    auto it = durations_.find(name);
-    return it == durations_.end() ? -1.f : it->second;
-}
-
-void SkeletonAnimation::SetAnimationDuration(std::string name, float seconds) {
-    EnsureLoaded();
-    durations_[std::move(name)] = std::max(seconds, 0.f);
-}
-
 bool SkeletonAnimation::SetAnimation(int track, std::string_view name, bool loop) {
     EnsureLoaded();
     auto it = durations_.find(name);
@@ -70,14 +54,7 @@ bool SkeletonAnimation::SetAnimation(int track, std::string_view name, bool loop
     return it != durations_.end();
 }
 
-void SkeletonAnimation::SetEmptyAnimation(int track) {
-    TrackEntry e;
-    e.empty = true;
-    tracks_[track] = e;
-}
-
 void SkeletonAnimation::ClearTrack(int track) { tracks_.erase(track); }
-void SkeletonAnimation::ClearTracks() { tracks_.clear(); }
 
 const SkeletonAnimation::TrackEntry* SkeletonAnimation::Track(int track) const {
     auto it = tracks_.find(track);
@@ -117,7 +94,6 @@ void SkeletonAnimation::Update() {
     std::vector<std::pair<int, std::string>> completed;
     for (auto& [track, e] : tracks_) {
         e.time += dt;
-        if (e.empty) continue;
         // A length-0 animation completes once; a looping one completes at the end of every loop.
         int due = e.duration <= 0 ? 1 : static_cast<int>(std::floor(e.time / e.duration));
         if (!e.loop || e.duration <= 0) due = std::min(due, 1);

@@ -27,18 +27,10 @@ public:
 
     static void Describe(Properties<SkeletonAnimation>& p);
 
-    bool HasAnimation(std::string_view name);
-    // Seconds; -1 when there is no such animation.
-    float AnimationDuration(std::string_view name);
-    void SetAnimationDuration(std::string name, float seconds);
-
     // Starts an animation on a track from its start. An unknown name logs a warning and plays as
     // an animation of length 0, so it completes at the next update. Returns whether it was known.
     bool SetAnimation(int track, std::string_view name, bool loop);
-    // An empty animation (length 0, no name) that completes at once.
-    void SetEmptyAnimation(int track);
     void ClearTrack(int track);
-    void ClearTracks();
 
     // "" when the track plays nothing.
     std::string AnimationName(int track = 0) const;
@@ -65,7 +57,6 @@ private:
         float time = 0;
         bool loop = false;
         int completions = 0;  // complete events already sent
-        bool empty = false;
     };
     void EnsureLoaded();
     const TrackEntry* Track(int track) const;

@@ -4,7 +4,6 @@
 // Lines conventionally begin with "[Class.Method]" so a reader can find their origin.
 #include <cstddef>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>

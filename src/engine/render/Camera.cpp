@@ -47,9 +47,6 @@ void Camera::SetPixelRect(const Rect& px) {
                 px.height / static_cast<float>(s.y));
 }
 
-int Camera::pixelWidth() const { return static_cast<int>(std::lround(pixelRect().width)); }
-int Camera::pixelHeight() const { return static_cast<int>(std::lround(pixelRect().height)); }
-
 float Camera::aspect() const {
     Rect r = pixelRect();
     return r.height > 0 ? r.width / r.height : 1.f;

@@ -11,7 +11,6 @@
 // bottom-left corner (y up), and z the distance in front of the camera along its forward axis.
 // Viewport points are the same normalized over the camera's rect (0..1).
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -56,8 +55,6 @@ public:
     // rect in target pixels (setting it sets rect).
     Rect pixelRect() const;
     void SetPixelRect(const Rect& pixels);
-    int pixelWidth() const;
-    int pixelHeight() const;
     float aspect() const;
 
     Matrix4x4 worldToCameraMatrix() const;  // into the left-handed view space above

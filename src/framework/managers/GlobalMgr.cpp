@@ -1,14 +1,12 @@
 #include "framework/managers/GlobalMgr.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include <fmt/format.h>
 
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
-#include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 
 namespace game {
