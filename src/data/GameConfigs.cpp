@@ -13,7 +13,6 @@
 #include "data/StrictRecord.h"
 #include "data/UserData.h"
 #include "engine/assets/TextAsset.h"
-#include "engine/json/JsonText.h"
 #include "engine/log/Log.h"
 #include "engine/text/Format.h"
 #include "engine/text/NumberText.h"

@@ -3,7 +3,6 @@
 // of subscribers (Add, Remove) or is replaced whole by the operation that asks for the answer
 // (Set), so only the latest caller of an operation gets the next answer of that kind.
 #include <string>
-#include <vector>
 
 #include "framework/util/Callback.h"
 
@@ -19,14 +18,15 @@ public:
     void Remove(const SdkCallback& callback);
     // Replaces every subscription; an empty callback clears the slot.
     void Set(SdkCallback callback);
-    void Clear() { handlers_.clear(); }
+    void Clear() { handlers_.Clear(); }
     // Whether some subscriber's owner still lives.
     bool HasHandler() const;
-    // Calls each live subscriber present when the call began; returns whether any was called.
+    // Calls each live subscriber present when the call began and not removed since; returns
+    // whether any was called.
     bool Invoke(const std::string& text) const;
 
 private:
-    std::vector<SdkCallback> handlers_;
+    CallbackList<std::string> handlers_;
 };
 
 class CorvaneEvent {

@@ -1,6 +1,6 @@
 #include "net/CorvaneSdk.h"
 
-#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -28,30 +28,18 @@ std::string_view PropEnumName(PropEnum property) {
     return i < std::size(kPropNames) ? kPropNames[i] : std::string_view();
 }
 
-void SdkEventSlot::Add(SdkCallback callback) {
-    if (callback) handlers_.push_back(std::move(callback));
-}
+void SdkEventSlot::Add(SdkCallback callback) { handlers_.Add(callback); }
 
-void SdkEventSlot::Remove(const SdkCallback& callback) {
-    std::erase_if(handlers_, [&](const SdkCallback& h) { return h.SameHandler(callback); });
-}
+void SdkEventSlot::Remove(const SdkCallback& callback) { handlers_.RemoveEvery(callback); }
 
 void SdkEventSlot::Set(SdkCallback callback) {
-    handlers_.clear();
-    Add(std::move(callback));
+    handlers_.Clear();
+    handlers_.Add(callback);
 }
 
-bool SdkEventSlot::HasHandler() const {
-    return std::any_of(handlers_.begin(), handlers_.end(), [](const SdkCallback& h) { return h.ownerAlive(); });
-}
+bool SdkEventSlot::HasHandler() const { return handlers_.size() > 0; }
 
-bool SdkEventSlot::Invoke(const std::string& text) const {
-    // A handler may replace the slot while it runs.
-    const auto snapshot = handlers_;
-    bool called = false;
-    for (const auto& handler : snapshot) called = handler.Invoke(text) || called;
-    return called;
-}
+bool SdkEventSlot::Invoke(const std::string& text) const { return handlers_.Invoke(text) > 0; }
 
 CorvaneSdk* CorvaneSdk::Instance() {
     auto* context = engine::AppContext::Current();

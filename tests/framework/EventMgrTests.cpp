@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "InfoLines.h"
 #include "ManagerFixture.h"
+#include "engine/mvc/DeliveryHarness.h"
 #include "framework/managers/EventMgr.h"
 #include "support/LogCapture.h"
 
@@ -99,6 +102,7 @@ TEST_F(EventMgrTest, AHandlerAddedTwiceIsCalledTwiceUntilRemovedOnce) {
     EXPECT_TRUE(events().RemoveListener("E", handler));
     events().Broadcast("E");
     EXPECT_EQ(Take(), "h");
+    EXPECT_FALSE(events().RemoveListener("Other", handler));  // the name counts too
     EXPECT_TRUE(events().RemoveListener("E", handler));
     EXPECT_FALSE(events().HasEvent("E"));
     EXPECT_FALSE(events().RemoveListener("E", handler));
@@ -178,10 +182,35 @@ TEST_F(EventMgrTest, AListenerWhoseOwnerDiedIsDroppedUncalled) {
     auto shortLived = std::make_unique<engine::Object>();
     events().AddListener("E", Callback<>(*shortLived, [&] { calls.push_back("dead"); }));
     events().AddListener("E", Callback<>(owner, [&] { calls.push_back("alive"); }));
+    EXPECT_EQ(events().ListenerCount("E"), 2u);
     shortLived.reset();
+    EXPECT_EQ(events().ListenerCount("E"), 1u);
     events().Broadcast("E");
     EXPECT_EQ(Take(), "alive");
     EXPECT_EQ(events().ListenerCount("E"), 1u);
+
+    // Once every owner is gone, so is the name.
+    auto last = std::make_unique<engine::Object>();
+    events().AddListener("Last", Callback<>(*last, [&] { calls.push_back("last"); }));
+    last.reset();
+    events().Broadcast("Last");
+    EXPECT_EQ(Take(), "");
+    EXPECT_FALSE(events().HasEvent("Last"));
+}
+
+TEST_F(EventMgrTest, AnOwnerDestroyedDuringABroadcastIsNotCalledLater) {
+    // The first listener closes the page; the page's own listener, later in the same broadcast,
+    // must not run against a dead page.
+    auto page = std::make_unique<engine::Object>();
+    events().AddListener("Close", Callback<>(owner, [&] {
+                             calls.push_back("manager");
+                             page.reset();
+                         }));
+    events().AddListener("Close", Callback<>(*page, [&] { calls.push_back("page"); }));
+    events().Broadcast("Close");
+    EXPECT_EQ(Take(), "manager");
+    events().Broadcast("Close");
+    EXPECT_EQ(Take(), "manager");
 }
 
 TEST_F(EventMgrTest, AThrowingListenerStopsTheBroadcastAndReachesTheCaller) {
@@ -202,5 +231,24 @@ TEST_F(EventMgrTest, PrintsOneLinePerName) {
     EXPECT_EQ(info.lines()[1], "\t\t\tScore\t\tgame::Callback<int>");
 }
 
+// Each subscription is a handler of its own, on the manager of a context of its own.
+struct EventMgrAdapter : ManagerContext {
+    using Handle = std::pair<std::string, Callback<>>;
+    static constexpr bool kReentrant = true;
+    Handle Subscribe(const std::string& name, std::function<void()> fn) {
+        Callback<> handler(owner, std::move(fn));
+        EventMgr::Instance()->AddListener(name, handler);
+        return {name, handler};
+    }
+    void Unsubscribe(const Handle& handle) { EventMgr::Instance()->RemoveListener(handle.first, handle.second); }
+    void Send(const std::string& name) { EventMgr::Instance()->Broadcast(name); }
+
+    engine::Object owner;
+};
+
 }  // namespace
 }  // namespace manager_test
+
+namespace delivery_test {
+INSTANTIATE_TYPED_TEST_SUITE_P(EventMgr, DeliveryTest, ::testing::Types<manager_test::EventMgrAdapter>);
+}  // namespace delivery_test

@@ -16,9 +16,9 @@
 
 namespace manager_test {
 
-class ManagerFixture : public ::testing::Test {
-protected:
-    ManagerFixture() {
+// The context itself, for what is not a test fixture (a delivery-group adapter).
+struct ManagerContext {
+    ManagerContext() {
         static int serial = 0;
         configDir = std::filesystem::temp_directory_path() /
                     ("joinery_fw_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
@@ -30,11 +30,20 @@ protected:
         level = context->world().CreateScene("Level");
         context->world().SetActiveScene(level);
     }
-    ~ManagerFixture() override {
+    ~ManagerContext() {
         context.reset();
         std::filesystem::remove_all(configDir);
     }
+    ManagerContext(const ManagerContext&) = delete;
+    ManagerContext& operator=(const ManagerContext&) = delete;
 
+    std::filesystem::path configDir;
+    std::unique_ptr<engine::AppContext> context;
+    engine::SceneId level = 0;
+};
+
+class ManagerFixture : public ::testing::Test, protected ManagerContext {
+protected:
     engine::World& world() { return context->world(); }
     void Step(int frames = 1) { context->RunFrames(frames); }
 
@@ -42,10 +51,6 @@ protected:
     static std::shared_ptr<engine::Template> MakeTemplate(const std::string& json, const std::string& source) {
         return engine::Template::FromJson(*engine::ParseJson(json, "test"), source);
     }
-
-    std::filesystem::path configDir;
-    std::unique_ptr<engine::AppContext> context;
-    engine::SceneId level = 0;
 };
 
 }  // namespace manager_test

@@ -77,11 +77,11 @@ TEST_F(ThreadManagerTest, RunAsyncRunsOffTheCallersStackAndSwallowsFailures) {
     threads().RunAsync(owner, [&] { ran.push_back("async"); });
     threads().RunAsync(*shortLived, [&] { ran.push_back("dead"); });
     shortLived.reset();
-    EXPECT_EQ(ThreadManager::numThreads.load(), 3);
+    EXPECT_EQ(ThreadManager::numThreads, 3);
     EXPECT_TRUE(ran.empty());
     Step();
     EXPECT_EQ(ran, std::vector<std::string>{"async"});
-    EXPECT_EQ(ThreadManager::numThreads.load(), 0);  // every slot given back, the dropped one too
+    EXPECT_EQ(ThreadManager::numThreads, 0);  // every slot given back, the dropped one too
 }
 
 }  // namespace

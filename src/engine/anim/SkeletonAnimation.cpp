@@ -1,6 +1,9 @@
 #include "engine/anim/SkeletonAnimation.h"
 
 #include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
@@ -38,22 +41,6 @@ void SkeletonAnimation::Awake() {
     if (!startingAnimation.empty()) SetAnimation(0, startingAnimation, startingLoop);
 }
 
-bool SkeletonAnimation::HasAnimation(std::string_view name) {
-    EnsureLoaded();
-    return durations_.find(name) != durations_.end();
-}
-
-float SkeletonAnimation::AnimationDuration(std::string_view name) {
-    EnsureLoaded();
-    auto it = durations_.find(name);
-    return it == durations_.end() ? -1.f : it->second;
-}
-
-void SkeletonAnimation::SetAnimationDuration(std::string name, float seconds) {
-    EnsureLoaded();
-    durations_[std::move(name)] = std::max(seconds, 0.f);
-}
-
 bool SkeletonAnimation::SetAnimation(int track, std::string_view name, bool loop) {
     EnsureLoaded();
     auto it = durations_.find(name);
@@ -67,14 +54,7 @@ bool SkeletonAnimation::SetAnimation(int track, std::string_view name, bool loop
     return it != durations_.end();
 }
 
-void SkeletonAnimation::SetEmptyAnimation(int track) {
-    TrackEntry e;
-    e.empty = true;
-    tracks_[track] = e;
-}
-
 void SkeletonAnimation::ClearTrack(int track) { tracks_.erase(track); }
-void SkeletonAnimation::ClearTracks() { tracks_.clear(); }
 
 const SkeletonAnimation::TrackEntry* SkeletonAnimation::Track(int track) const {
     auto it = tracks_.find(track);
@@ -97,24 +77,16 @@ bool SkeletonAnimation::IsComplete(int track) const {
 }
 
 int SkeletonAnimation::AddCompleteListener(OwnerToken owner, std::function<void(int, const std::string&)> onComplete) {
-    int handle = nextHandle_++;
-    listeners_.push_back({handle, std::move(owner), std::move(onComplete)});
-    return handle;
+    return static_cast<int>(completeListeners_.Add(std::move(owner), std::move(onComplete)));
 }
 
 void SkeletonAnimation::RemoveCompleteListener(int handle) {
-    std::erase_if(listeners_, [&](const Listener& l) { return l.handle == handle; });
+    if (handle > 0) completeListeners_.Remove(static_cast<std::uint64_t>(handle));
 }
 
 void SkeletonAnimation::NotifyComplete(int track, const std::string& animation) {
-    std::erase_if(listeners_, [](const Listener& l) { return !l.owner.alive(); });
-    // A snapshot: listeners may add or remove listeners, or destroy this object, while called.
-    auto snapshot = listeners_;
-    for (const auto& l : snapshot) {
-        if (!IsAlive()) return;
-        bool stillListening = std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& x) { return x.handle == l.handle; });
-        if (stillListening && l.owner.alive()) l.call(track, animation);
-    }
+    // A listener may destroy this object; the ones after it then hear nothing from it.
+    completeListeners_.InvokeWhile([this] { return IsAlive(); }, track, animation);
 }
 
 void SkeletonAnimation::Update() {
@@ -122,7 +94,6 @@ void SkeletonAnimation::Update() {
     std::vector<std::pair<int, std::string>> completed;
     for (auto& [track, e] : tracks_) {
         e.time += dt;
-        if (e.empty) continue;
         // A length-0 animation completes once; a looping one completes at the end of every loop.
         int due = e.duration <= 0 ? 1 : static_cast<int>(std::floor(e.time / e.duration));
         if (!e.loop || e.duration <= 0) due = std::min(due, 1);

@@ -9,10 +9,10 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/anim/IColorTarget.h"
 #include "engine/core/Component.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/core/Properties.h"
 
 namespace engine {
@@ -27,18 +27,10 @@ public:
 
     static void Describe(Properties<SkeletonAnimation>& p);
 
-    bool HasAnimation(std::string_view name);
-    // Seconds; -1 when there is no such animation.
-    float AnimationDuration(std::string_view name);
-    void SetAnimationDuration(std::string name, float seconds);
-
     // Starts an animation on a track from its start. An unknown name logs a warning and plays as
     // an animation of length 0, so it completes at the next update. Returns whether it was known.
     bool SetAnimation(int track, std::string_view name, bool loop);
-    // An empty animation (length 0, no name) that completes at once.
-    void SetEmptyAnimation(int track);
     void ClearTrack(int track);
-    void ClearTracks();
 
     // "" when the track plays nothing.
     std::string AnimationName(int track = 0) const;
@@ -65,12 +57,6 @@ private:
         float time = 0;
         bool loop = false;
         int completions = 0;  // complete events already sent
-        bool empty = false;
-    };
-    struct Listener {
-        int handle;
-        OwnerToken owner;
-        std::function<void(int, const std::string&)> call;
     };
     void EnsureLoaded();
     const TrackEntry* Track(int track) const;
@@ -81,8 +67,7 @@ private:
     Color color_ = Color::White();
     std::map<std::string, float, std::less<>> durations_;
     std::map<int, TrackEntry> tracks_;
-    std::vector<Listener> listeners_;
-    int nextHandle_ = 1;
+    OwnedEvent<int, const std::string&> completeListeners_;
 };
 
 }  // namespace engine

@@ -60,7 +60,6 @@ AppContext::AppContext(AppOptions options)
     tweens_ = std::make_unique<TweenManager>();
     TweenManager::SetCurrent(tweens_.get());
     tweens_->AttachTo(*loop_);
-    events_ = std::make_unique<EventDispatcher>();
     facade_ = std::make_unique<mvc::Facade>();
     mvc::Facade::SetCurrent(facade_.get());
     bundles_ = std::make_unique<BundleManager>(options.assetRoots.empty() ? DefaultRoots() : options.assetRoots);
@@ -89,7 +88,6 @@ AppContext::~AppContext() {
     }
     BundleManager::SetCurrent(nullptr);
     bundles_.reset();
-    events_.reset();
     TweenManager::SetCurrent(nullptr);
     tweens_.reset();
     loop_.reset();

@@ -1,6 +1,6 @@
 #pragma once
 // The app context: everything that lives for one run of the game. It owns the engine's managers
-// (world, loop, tweens, facade, events, bundles, scenes, preferences) and the game's static
+// (world, loop, tweens, facade, bundles, scenes, preferences) and the game's static
 // records and managers as typed services, installs them as the "current" ones while it lives,
 // and tears them down whole. A test fixture makes one, runs a flow, destroys it and can make
 // another in the same process.
@@ -16,7 +16,6 @@
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/loop/PlayerLoop.h"
-#include "engine/mvc/EventDispatcher.h"
 #include "engine/mvc/Facade.h"
 #include "engine/physics/PhysicsBackend.h"
 #include "engine/platform/Preferences.h"
@@ -53,7 +52,6 @@ public:
     PlayerLoop& loop() { return *loop_; }
     TweenManager& tweens() { return *tweens_; }
     mvc::Facade& facade() { return *facade_; }
-    EventDispatcher& events() { return *events_; }
     BundleManager& bundles() { return *bundles_; }
     SceneManager& scenes() { return *scenes_; }
     Preferences& prefs() { return *prefs_; }
@@ -111,7 +109,6 @@ private:
     std::unique_ptr<World> world_;
     std::unique_ptr<PlayerLoop> loop_;
     std::unique_ptr<TweenManager> tweens_;
-    std::unique_ptr<EventDispatcher> events_;
     std::unique_ptr<mvc::Facade> facade_;
     std::unique_ptr<BundleManager> bundles_;
     std::unique_ptr<SceneManager> scenes_;

@@ -28,7 +28,6 @@ struct AssetRef {
 
     // Splits at the first ':'; nullopt unless both sides are valid names.
     static std::optional<AssetRef> Parse(std::string_view text);
-    std::string ToString() const { return bundle + ":" + path; }
 };
 
 // Finds the asset a "bundle:path" reference names, as an object of the asset kind `kind`

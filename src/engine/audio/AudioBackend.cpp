@@ -62,11 +62,6 @@ bool AudioBackend::IsPlaying(VoiceId voice) const {
     return it != voices_.end() && !it->second.paused;
 }
 
-bool AudioBackend::IsPaused(VoiceId voice) const {
-    auto it = voices_.find(voice);
-    return it != voices_.end() && it->second.paused;
-}
-
 float AudioBackend::Time(VoiceId voice) const {
     auto it = voices_.find(voice);
     return it == voices_.end() ? 0.f : static_cast<float>(it->second.time);

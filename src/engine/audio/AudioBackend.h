@@ -42,7 +42,6 @@ public:
 
     // False once stopped or ended, and while paused.
     bool IsPlaying(VoiceId voice) const;
-    bool IsPaused(VoiceId voice) const;
     // Seconds into the clip (0 for a voice that is gone).
     float Time(VoiceId voice) const;
     int voiceCount() const { return static_cast<int>(voices_.size()); }

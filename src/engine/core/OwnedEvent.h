@@ -1,9 +1,10 @@
 #pragma once
-// An event whose listeners are tied to their owners (a widget's click, a scene loaded). Invoke
-// calls the listeners present when it began, each only if it was not removed meanwhile and its
-// owner still lives; a listener added during delivery first hears the next one. Listeners of dead
-// owners are dropped without being called. A copy (an object cloned with Instantiate) starts with
-// no listeners: they belong to whoever added them.
+// An event whose listeners are tied to their owners (a widget's click, a scene loaded, a camera
+// about to cull). Invoke calls the listeners present when it began, each only if it was not
+// removed meanwhile and its owner still lives; a listener added during delivery first hears the
+// next one. Listeners of dead owners are dropped without being called. A copy (an object cloned
+// with Instantiate) starts with no listeners: they belong to whoever added them.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,7 +24,9 @@ public:
     OwnedEvent(const OwnedEvent&) {}
     OwnedEvent& operator=(const OwnedEvent&) { return *this; }
 
+    // 0, storing nothing, for an empty function or an owner that is dead already.
     ListenerId Add(OwnerToken owner, Function fn) {
+        if (!fn || !owner.alive()) return 0;
         Prune();
         auto entry = std::make_shared<Entry>();
         entry->id = nextId_++;
@@ -53,14 +56,25 @@ public:
         return n;
     }
 
-    void Invoke(const Args&... args) const {
+    // Returns how many listeners were called.
+    std::size_t Invoke(const Args&... args) const {
+        return InvokeWhile([] { return true; }, args...);
+    }
+    // Stops before the next listener once `goOn()` is false: for a sender that a listener may
+    // destroy (a camera, an animation), whose later listeners must not hear from a dead one.
+    template <class GoOn>
+    std::size_t InvokeWhile(GoOn&& goOn, const Args&... args) const {
         // The entries are shared, so a listener that clears this event (or destroys the object
         // holding it) leaves the snapshot intact.
         const std::vector<std::shared_ptr<Entry>> snapshot = listeners_;
+        std::size_t called = 0;
         for (const auto& e : snapshot) {
+            if (!goOn()) break;
             if (e->removed || !e->owner.alive()) continue;
             e->fn(args...);
+            ++called;
         }
+        return called;
     }
 
 private:

@@ -103,7 +103,6 @@ const std::string& Font::path() const { return impl_->path; }
 int Font::faceIndex() const { return impl_->faceIndex; }
 std::string Font::familyName() const { return impl_->face->family_name ? impl_->face->family_name : ""; }
 std::string Font::styleName() const { return impl_->face->style_name ? impl_->face->style_name : ""; }
-int Font::unitsPerEm() const { return impl_->face->units_per_EM; }
 bool Font::hasKerning() const { return FT_HAS_KERNING(impl_->face); }
 
 bool Font::HasGlyph(char32_t c) const { return impl_->Glyph(c) != 0; }

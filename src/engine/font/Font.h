@@ -44,7 +44,6 @@ public:
     int faceIndex() const;
     std::string familyName() const;
     std::string styleName() const;
-    int unitsPerEm() const;
     bool hasKerning() const;  // the face has a 'kern' table FreeType reads
 
     // Sizes below 1 pixel are measured as 1.

@@ -358,7 +358,6 @@ Touch Input::GetTouch(int index) {
     return S().touches[static_cast<std::size_t>(index)].touch;
 }
 
-bool Input::touchSupported() { return S().backend->TouchSupported() || S().simulateTouchesWithMouse; }
 bool Input::simulateMouseWithTouches() { return S().simulateMouseWithTouches; }
 void Input::SetSimulateMouseWithTouches(bool on) { S().simulateMouseWithTouches = on; }
 bool Input::simulateTouchesWithMouse() { return S().simulateTouchesWithMouse; }

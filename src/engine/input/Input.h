@@ -57,8 +57,6 @@ public:
     // Touches, in the order they began. GetTouch with a bad index logs and returns a cancelled touch.
     static int touchCount();
     static Touch GetTouch(int index);
-    // True when the device has a touch screen, and while the mouse is reported as a finger.
-    static bool touchSupported();
     static bool simulateMouseWithTouches();
     static void SetSimulateMouseWithTouches(bool on);
     static bool simulateTouchesWithMouse();

@@ -73,7 +73,6 @@ public:
     virtual ~InputBackend() = default;
     // Appends every event gathered since the last call to `out`, oldest first.
     virtual void TakeEvents(std::vector<RawInputEvent>& out) = 0;
-    virtual bool TouchSupported() const { return false; }
     virtual bool GyroSupported() const { return false; }
     // Read only while the gyroscope is enabled and supported.
     virtual Quaternion GyroAttitude() const { return Quaternion(1, 0, 0, 0); }

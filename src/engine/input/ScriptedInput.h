@@ -44,15 +44,11 @@ public:
     int pendingFrames() const { return static_cast<int>(frames_.size()); }
     void Clear() { frames_.clear(); }
 
-    void SetTouchSupported(bool on) { touchSupported_ = on; }
-
     void TakeEvents(std::vector<RawInputEvent>& out) override;
-    bool TouchSupported() const override { return touchSupported_; }
 
 private:
     void Next(RawInputEvent e) { Schedule(0, std::move(e)); }
     std::deque<std::vector<RawInputEvent>> frames_;  // front = the next frame
-    bool touchSupported_ = true;
 };
 
 }  // namespace engine

@@ -1,11 +1,10 @@
 #pragma once
-// The engine's log: three levels, any number of sinks, one global switch.
+// The engine's log: three levels, any number of sinks, one global switch. Like everything else
+// it runs on the main thread only, so nothing here is locked.
 // Lines conventionally begin with "[Class.Method]" so a reader can find their origin.
 #include <cstddef>
 #include <deque>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,7 +55,6 @@ public:
 
 private:
     std::size_t capacity_;
-    mutable std::mutex mutex_;
     std::deque<Entry> entries_;
 };
 
@@ -76,7 +74,6 @@ public:
 private:
     Logger();
     bool enabled_ = true;
-    std::mutex mutex_;
     int nextHandle_ = 1;
     std::vector<std::pair<int, std::shared_ptr<LogSink>>> sinks_;
 };

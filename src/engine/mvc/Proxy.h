@@ -1,6 +1,6 @@
 #pragma once
 // A proxy holds a screen's or a service's data and its requests, found by name through the
-// facade. Subclasses usually keep typed fields; `data` is for the simple cases.
+// facade. Subclasses keep the data as typed fields.
 #include <string>
 
 #include "engine/mvc/Notification.h"
@@ -9,19 +9,15 @@ namespace engine::mvc {
 
 class Proxy : public Notifier {
 public:
-    explicit Proxy(std::string proxyName = {}, Value data = {})
-        : proxyName(std::move(proxyName)), data(std::move(data)) {}
+    explicit Proxy(std::string proxyName = {}) : proxyName(std::move(proxyName)) {}
 
     const std::string& ProxyName() const { return proxyName; }
-    const Value& Data() const { return data; }
-    void SetData(Value value) { data = std::move(value); }
 
     virtual void OnRegister() {}
     virtual void OnRemove() {}
 
 protected:
     std::string proxyName;
-    Value data;
 };
 
 }  // namespace engine::mvc

@@ -4,7 +4,6 @@
 //    "frictionCombine": "Average", "bounceCombine": "Average"}
 // (every field optional; combine modes Average, Minimum, Multiply, Maximum).
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 

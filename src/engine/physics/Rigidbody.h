@@ -83,7 +83,6 @@ public:
 
     void Sleep();
     void WakeUp();
-    bool IsSleeping() const { return sleeping_; }
 
     static void Describe(Properties<Rigidbody>& p);
 

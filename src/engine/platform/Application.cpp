@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include "engine/core/OwnedSlot.h"
 #include "engine/log/Log.h"
 
 #ifndef JOINERY_VERSION
@@ -19,8 +20,7 @@ namespace {
 struct AppState {
     std::optional<SystemLanguage> languageOverride;
     bool quitRequested = false;
-    OwnerToken quitOwner;
-    std::function<void()> quitHandler;
+    OwnedSlot<void()> quitHandler;
 };
 
 AppState& State() {
@@ -132,26 +132,17 @@ void Application::Quit() {
     if (s.quitRequested) return;
     s.quitRequested = true;
     Log("[Application.Quit] quit requested");
-    if (!s.quitHandler) return;
-    if (!s.quitOwner.alive()) {
-        s.quitHandler = nullptr;
-        return;
-    }
-    // A copy, so the handler may replace or clear itself.
-    auto handler = s.quitHandler;
-    handler();
+    if (!s.quitHandler.Invoke()) s.quitHandler.Reset();
 }
 
 bool Application::quitRequested() { return State().quitRequested; }
 
 void Application::SetQuitHandler(OwnerToken owner, std::function<void()> handler) {
-    State().quitOwner = owner;
-    State().quitHandler = std::move(handler);
+    State().quitHandler = {std::move(owner), std::move(handler)};
 }
 
 void Application::ClearQuitHandler() {
-    State().quitOwner = {};
-    State().quitHandler = nullptr;
+    State().quitHandler.Reset();
 }
 
 void Application::ClearQuitRequest() { State().quitRequested = false; }

@@ -158,7 +158,6 @@ bool Window::SetVsync(bool on) {
 
 bool Window::vsync() const { return impl_->vsync; }
 
-void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
 
 void Window::MakeCurrent() { SDL_GL_MakeCurrent(impl_->window, impl_->context); }
 

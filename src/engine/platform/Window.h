@@ -47,11 +47,9 @@ public:
 
     bool fullscreen() const;
     void SetFullscreen(bool on);
-    void ToggleFullscreen() { SetFullscreen(!fullscreen()); }
     // False when the driver refuses (vsync then stays as it was).
     bool SetVsync(bool on);
     bool vsync() const;
-    void SetTitle(const std::string& title);
 
     void MakeCurrent();
     void Swap();

@@ -21,16 +21,10 @@ struct Bounds {
         center = (lo + hi) * 0.5f;
         extents = (hi - lo) * 0.5f;
     }
-    void Encapsulate(const Vector3& p) { SetMinMax(glm::min(min(), p), glm::max(max(), p)); }
-    void Encapsulate(const Bounds& b) { SetMinMax(glm::min(min(), b.min()), glm::max(max(), b.max())); }
     // Faces count as inside.
     bool Contains(const Vector3& p) const {
         Vector3 lo = min(), hi = max();
         return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
-    }
-    bool Intersects(const Bounds& b) const {
-        Vector3 d = glm::abs(center - b.center), r = extents + b.extents;
-        return d.x <= r.x && d.y <= r.y && d.z <= r.z;
     }
 
     // The box around this box carried through `m` (rotated boxes grow to stay axis-aligned).

@@ -21,49 +21,6 @@ Vector2Int& ScreenSizeStore() {
 
 }  // namespace
 
-// CameraEvent -------------------------------------------------------------------------------------
-
-int CameraEvent::Add(OwnerToken owner, Handler handler) {
-    if (!handler || !owner.alive()) return 0;
-    auto e = std::make_shared<Entry>();
-    e->id = nextId_++;
-    e->owner = std::move(owner);
-    e->handler = std::move(handler);
-    entries_.push_back(e);
-    return e->id;
-}
-
-void CameraEvent::Remove(int id) {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if ((*it)->id == id) {
-            (*it)->removed = true;
-            entries_.erase(it);
-            return;
-        }
-    }
-}
-
-void CameraEvent::Invoke(Camera& camera) {
-    std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) { return !e->owner.alive(); });
-    auto snapshot = entries_;
-    Ref<Camera> cam(camera);
-    for (auto& e : snapshot) {
-        if (!cam) return;
-        if (e->removed || !e->owner.alive()) continue;
-        auto handler = e->handler;  // the handler may remove itself
-        handler(*cam);
-    }
-}
-
-int CameraEvent::count() const { return static_cast<int>(entries_.size()); }
-
-void CameraEvent::Clear() {
-    for (auto& e : entries_) e->removed = true;
-    entries_.clear();
-}
-
-// Camera ------------------------------------------------------------------------------------------
-
 Camera::~Camera() { EnabledList<Camera>::Remove(this); }
 void Camera::OnEnable() { EnabledList<Camera>::Add(this); }
 void Camera::OnDisable() { EnabledList<Camera>::Remove(this); }
@@ -89,9 +46,6 @@ void Camera::SetPixelRect(const Rect& px) {
     rect = Rect(px.x / static_cast<float>(s.x), px.y / static_cast<float>(s.y), px.width / static_cast<float>(s.x),
                 px.height / static_cast<float>(s.y));
 }
-
-int Camera::pixelWidth() const { return static_cast<int>(std::lround(pixelRect().width)); }
-int Camera::pixelHeight() const { return static_cast<int>(std::lround(pixelRect().height)); }
 
 float Camera::aspect() const {
     Rect r = pixelRect();

@@ -11,13 +11,13 @@
 // bottom-left corner (y up), and z the distance in front of the camera along its forward axis.
 // Viewport points are the same normalized over the camera's rect (0..1).
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/core/Properties.h"
 #include "engine/render/Ray.h"
 #include "engine/render/Rect.h"
@@ -30,30 +30,8 @@ class Camera;
 // Numbered as engines usually number them. Skybox clears like SolidColor (no sky is drawn).
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
-// Callbacks with a camera argument, each tied to an owner: a dead owner's callback is dropped
-// without being called. Delivery goes to a snapshot: a callback added during delivery waits for
-// the next one; one removed during delivery (itself or another) is not called after removal.
-class CameraEvent {
-public:
-    using Handler = std::function<void(Camera&)>;
-    // An id above 0; 0 (nothing stored) for a dead owner or an empty handler.
-    int Add(OwnerToken owner, Handler handler);
-    void Remove(int id);
-    void Invoke(Camera& camera);
-    // Live entries (dead owners are counted until the next delivery drops them).
-    int count() const;
-    void Clear();
-
-private:
-    struct Entry {
-        int id = 0;
-        OwnerToken owner;
-        Handler handler;
-        bool removed = false;
-    };
-    std::vector<std::shared_ptr<Entry>> entries_;
-    int nextId_ = 1;
-};
+// Callbacks with a camera argument, each tied to an owner (see OwnedEvent).
+using CameraEvent = OwnedEvent<Camera&>;
 
 class Camera : public Component {
 public:
@@ -77,8 +55,6 @@ public:
     // rect in target pixels (setting it sets rect).
     Rect pixelRect() const;
     void SetPixelRect(const Rect& pixels);
-    int pixelWidth() const;
-    int pixelHeight() const;
     float aspect() const;
 
     Matrix4x4 worldToCameraMatrix() const;  // into the left-handed view space above
@@ -109,7 +85,8 @@ public:
     static std::vector<Ref<Camera>> allCameras();
     static int allCamerasCount();
     // Raised for each camera just before it culls and draws (cameras rendered on demand
-    // included); a handler may render another camera from here.
+    // included); a handler may render another camera from here. Once a handler has destroyed the
+    // camera, the handlers after it are not called.
     static inline CameraEvent onPreCull{};
 
     // The screen size cameras without a target draw onto (the window's drawable size; the

@@ -103,11 +103,6 @@ bool Mesh::SetColors(std::vector<Color> colors) {
     return true;
 }
 
-void Mesh::SetSubMeshCount(int count) {
-    subMeshes_.resize(static_cast<std::size_t>(std::max(count, 0)));
-    ++version_;
-}
-
 bool Mesh::SetTriangles(std::vector<int> triangles, int subMesh) {
     if (subMesh < 0) {
         LogError(fmt::format("[Mesh.SetTriangles] sub-mesh {} does not exist; refused", subMesh));

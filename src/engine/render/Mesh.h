@@ -59,8 +59,6 @@ public:
     bool SetColors(std::vector<Color> colors);
 
     int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
-    // Grows with empty sub-meshes or drops the last ones.
-    void SetSubMeshCount(int count);
     // Refused (logged, false) when the count is not a multiple of 3, an index is outside the
     // vertices, or the sub-mesh index is negative; a sub-mesh past the end grows the count.
     bool SetTriangles(std::vector<int> triangles, int subMesh = 0);
@@ -71,7 +69,6 @@ public:
     std::size_t indexCount() const;
 
     const Bounds& bounds() const { return bounds_; }
-    void SetBounds(const Bounds& b) { bounds_ = b; }
     void RecalculateBounds();
     // Each vertex takes the area-weighted sum of the normals of the triangles that use it
     // (vertices are not merged by position, so a hard edge stays hard).
@@ -90,8 +87,6 @@ public:
 
     // Counts every change; the GPU copy is refreshed when it differs.
     std::uint64_t version() const { return version_; }
-    // For a caller that changed the geometry in a way no setter saw.
-    void MarkModified() { ++version_; }
 
 private:
     std::vector<Vector3> vertices_;

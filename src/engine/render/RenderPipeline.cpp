@@ -101,7 +101,7 @@ bool RenderPipeline::RenderCamera(Camera& camera) {
     }
     Ref<Camera> ref(camera);
     ++nesting_;
-    Camera::onPreCull.Invoke(camera);
+    Camera::onPreCull.InvokeWhile([&ref] { return static_cast<bool>(ref); }, camera);
     --nesting_;
     if (!ref) return false;
 

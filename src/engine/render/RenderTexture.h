@@ -27,7 +27,6 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     int depthBits() const { return depthBits_; }
-    bool hasStencil() const { return depthBits_ >= 24; }
 
     // Clamped as the constructor clamps; bumps version() so the GPU copy is remade.
     void Resize(int width, int height);

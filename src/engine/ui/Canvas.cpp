@@ -80,11 +80,6 @@ Canvas* Canvas::rootCanvas() {
     return root;
 }
 
-int Canvas::effectiveSortingOrder() const {
-    if (overrideSorting || isRootCanvas()) return sortingOrder;
-    return const_cast<Canvas*>(this)->rootCanvas()->sortingOrder;
-}
-
 float Canvas::effectiveScaleFactor() const {
     Canvas* root = const_cast<Canvas*>(this)->rootCanvas();
     if (auto scaler = root->gameObject().GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled())

@@ -43,8 +43,6 @@ public:
     bool isRootCanvas() const;
     // The topmost enabled canvas at or above this one.
     Canvas* rootCanvas();
-    // The sort order pointer hits and drawing use: the root's, or this one's when it overrides.
-    int effectiveSortingOrder() const;
     // The root's scale from canvas units to screen pixels.
     float effectiveScaleFactor() const;
     // The screen area the canvas covers, in pixels.

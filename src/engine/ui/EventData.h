@@ -36,7 +36,6 @@ enum class InputButton { Left = 0, Right = 1, Middle = 2 };
 
 class PointerEventData : public BaseEventData {
 public:
-    int pointerId = -1;
     Vector2 position{0, 0};
     Vector2 delta{0, 0};
     Vector2 pressPosition{0, 0};

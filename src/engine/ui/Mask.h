@@ -17,8 +17,6 @@ class Mask : public Component {
 public:
     static constexpr std::string_view kTypeName = "Mask";
     bool showMaskGraphic = true;
-    // Enabled and with an enabled graphic to clip by.
-    bool MaskEnabled() const;
     static void Describe(Properties<Mask>& p);
 
 protected:

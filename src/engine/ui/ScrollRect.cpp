@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Properties.h"
 #include "engine/loop/Time.h"
 #include "engine/ui/CanvasUpdate.h"
@@ -86,16 +85,6 @@ void ScrollRect::UpdateBounds() const {
         }
     }
     contentBounds_ = {centre - size * 0.5f, centre + size * 0.5f};
-}
-
-ScrollRect::Bounds ScrollRect::contentBounds() const {
-    UpdateBounds();
-    return contentBounds_;
-}
-
-ScrollRect::Bounds ScrollRect::viewBounds() const {
-    UpdateBounds();
-    return viewBounds_;
 }
 
 Vector2 ScrollRect::CalculateOffset(const Vector2& delta) const {

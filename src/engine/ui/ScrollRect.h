@@ -68,8 +68,6 @@ public:
         Vector2 center() const { return (min + max) * 0.5f; }
         bool operator==(const Bounds&) const = default;
     };
-    Bounds contentBounds() const;
-    Bounds viewBounds() const;
 
     void OnInitializePotentialDrag(PointerEventData& eventData) override;
     void OnBeginDrag(PointerEventData& eventData) override;

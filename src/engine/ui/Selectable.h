@@ -50,9 +50,7 @@ public:
     // Clearing the flag also gives up the selection.
     void SetInteractable(bool on);
     SelectionState currentSelectionState() const;
-    bool isPointerInside() const { return pointerInside_; }
     bool isPointerDown() const { return pointerDown_; }
-    bool hasSelection() const { return hasSelection_; }
     Image* image() const;
     // Makes this the event system's selected object.
     void Select();

@@ -27,7 +27,6 @@ public:
     // Always within the range (and whole when wholeNumbers).
     float value() const { return Clamp(value_); }
     void SetValue(float v) { Set(v, true); }
-    void SetValueWithoutNotify(float v) { Set(v, false); }
     float normalizedValue() const;
     void SetNormalizedValue(float v);
 

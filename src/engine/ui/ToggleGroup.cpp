@@ -44,15 +44,6 @@ void ToggleGroup::NotifyToggleOn(Toggle& toggle, bool notify) {
     }
 }
 
-void ToggleGroup::SetAllTogglesOff(bool notify) {
-    const bool allowed = allowSwitchOff;
-    allowSwitchOff = true;
-    const std::vector<Ref<Toggle>> members = toggles_;
-    for (auto& t : members)
-        if (t) t->Set(false, notify);
-    allowSwitchOff = allowed;
-}
-
 void ToggleGroup::EnsureValidState() {
     std::erase_if(toggles_, [](const Ref<Toggle>& t) { return !t; });
     if (!allowSwitchOff && !AnyTogglesOn() && !toggles_.empty()) toggles_.front()->SetIsOn(true);

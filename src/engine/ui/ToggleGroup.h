@@ -24,8 +24,6 @@ public:
     bool AnyTogglesOn() const;
     std::vector<Ref<Toggle>> ActiveToggles() const;
     Ref<Toggle> GetFirstActiveToggle() const;
-    // Turns every member off, whatever allowSwitchOff says.
-    void SetAllTogglesOff(bool notify = true);
     // Turns the others off once `toggle` went on.
     void NotifyToggleOn(Toggle& toggle, bool notify = true);
     // One on when switching off is not allowed, and never more than one.

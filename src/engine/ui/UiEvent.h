@@ -1,10 +1,7 @@
 #pragma once
 // A widget's event (a button's click, a toggle's value, a field's end of edit): the engine's
 // owner-tied event under the names widget code uses.
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <vector>
+#include <utility>
 
 #include "engine/core/OwnedEvent.h"
 

@@ -3,7 +3,6 @@
 // casts, layout, canvas groups) ask this of every component they walk past; a dynamic_cast that
 // fails across the widget classes' many bases costs far more than this look-up, and most of the
 // components walked past are not what the pass looks for.
-#include <typeinfo>
 
 namespace engine {
 class Component;

@@ -22,7 +22,6 @@
 #include "engine/ui/CanvasUpdate.h"
 #include "engine/ui/CanvasWalk.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Mask.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"

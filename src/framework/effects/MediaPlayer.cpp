@@ -16,7 +16,7 @@ void MediaPlayer::Describe(engine::Properties<MediaPlayer>& p) {
 }
 
 void MediaPlayer::AddListener(engine::OwnerToken owner, Listener listener) {
-    if (listener) listeners_.push_back({std::move(owner), std::move(listener)});
+    listeners_.Add(std::move(owner), std::move(listener));
 }
 
 void MediaPlayer::Start() {
@@ -87,12 +87,6 @@ void MediaPlayer::Update() {
     }
 }
 
-void MediaPlayer::Raise(EventType type, int errorCode) {
-    // A listener may add or remove listeners, or stop the player, while it is told.
-    std::erase_if(listeners_, [](const Entry& e) { return !e.owner.alive(); });
-    const auto snapshot = listeners_;
-    for (const auto& entry : snapshot)
-        if (entry.owner.alive()) entry.listener(*this, type, errorCode);
-}
+void MediaPlayer::Raise(EventType type, int errorCode) { listeners_.Invoke(*this, type, errorCode); }
 
 }  // namespace game

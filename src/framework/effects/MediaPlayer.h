@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/OwnedEvent.h"
 
 namespace engine {
 template <class T>
@@ -35,7 +35,7 @@ public:
 
     // Listeners are dropped, not called, once their owner has died.
     void AddListener(engine::OwnerToken owner, Listener listener);
-    void RemoveAllListeners() { listeners_.clear(); }
+    void RemoveAllListeners() { listeners_.RemoveAll(); }
 
     // Starts from the beginning; the outcome is reported through the events.
     void Play();
@@ -51,13 +51,9 @@ protected:
 
 private:
     enum class State { Idle, Opening, Playing, Failed };
-    struct Entry {
-        engine::OwnerToken owner;
-        Listener listener;
-    };
     void Raise(EventType type, int errorCode = kNoError);
 
-    std::vector<Entry> listeners_;
+    engine::OwnedEvent<MediaPlayer&, EventType, int> listeners_;
     State state_ = State::Idle;
     int error_ = kNoError;
     float time_ = 0;

@@ -73,7 +73,7 @@ private:
     void Release();
 
     std::shared_ptr<engine::Sprite> _sprite;
-    int preCullId_ = 0;
+    engine::CameraEvent::ListenerId preCullId_ = 0;
 };
 
 }  // namespace game

@@ -24,7 +24,7 @@ void EventMgr::Cleanup() {
     for (const auto& name : doomed) {
         auto it = eventTable.find(name);
         // A broadcast in progress must not call what was cleaned up under it.
-        for (auto& slot : it->second.list) slot->removed = true;
+        it->second.listeners->Clear();
         eventTable.erase(it);
     }
 }
@@ -35,7 +35,13 @@ void EventMgr::PrintEventTable() const {
 
 std::size_t EventMgr::ListenerCount(std::string_view name) const {
     auto it = eventTable.find(name);
-    return it == eventTable.end() ? 0 : it->second.list.size();
+    return it == eventTable.end() ? 0 : it->second.listeners->size();
+}
+
+void EventMgr::ForgetIfEmpty(std::string_view name, const AnyList& listeners) {
+    auto it = eventTable.find(name);
+    if (it != eventTable.end() && it->second.listeners.get() == &listeners && listeners.size() == 0)
+        eventTable.erase(it);
 }
 
 }  // namespace game

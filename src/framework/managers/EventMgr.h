@@ -4,13 +4,13 @@
 // same kind, and is silently lost otherwise. Nothing in the game listens: the start-up version
 // check broadcasts "DoTask" into the void.
 //
-// Delivery goes over a snapshot of the name's listeners in the order they were added: one added
-// during a broadcast is not called by it, one removed during it (or by Cleanup) is not called
-// after its removal, and one whose owner died is dropped uncalled. An exception thrown by a
-// listener reaches the broadcaster, and the listeners after it are not called.
+// Delivery (the engine's OwnedEvent) goes over a snapshot of the name's listeners in the order
+// they were added: one added during a broadcast is not called by it, one removed during it (or by
+// Cleanup) is not called after its removal, and one whose owner died is dropped uncalled. An
+// exception thrown by a listener reaches the broadcaster, and the listeners after it are not
+// called.
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -52,34 +52,41 @@ public:
     void PrintEventTable() const;
 
     bool HasEvent(std::string_view name) const { return eventTable.contains(name); }
-    // Listeners under the name, owners alive or not.
+    // Listeners under the name whose owners live.
     std::size_t ListenerCount(std::string_view name) const;
 
 private:
-    struct Slot {
-        std::shared_ptr<const void> callback;  // a Callback of the entry's kind
-        bool removed = false;
+    // A name's listeners, whatever their kind.
+    struct AnyList {
+        virtual ~AnyList() = default;
+        virtual std::size_t size() const = 0;
+        virtual void Clear() = 0;
+    };
+    template <class... Args>
+    struct ListOf final : AnyList {
+        CallbackList<Args...> list;
+        std::size_t size() const override { return list.size(); }
+        void Clear() override { list.Clear(); }
     };
     struct Entry {
         std::type_index kind;
         std::string kindName;
-        std::vector<std::shared_ptr<Slot>> list;
+        // Shared, so that a broadcast keeps its list while a listener cleans the table up.
+        std::shared_ptr<AnyList> listeners;
     };
 
     template <class... Args>
-    static const Callback<Args...>& CallbackOf(const Slot& slot) {
-        return *static_cast<const Callback<Args...>*>(slot.callback.get());
+    static std::type_index KindOf() {
+        return typeid(Callback<Args...>);
     }
     static std::string KindName(std::type_index kind);
     void LogKindMismatch(std::string_view method, std::string_view name, const Entry& entry,
                          std::type_index wanted) const;
-    // After a broadcast: forgets the listeners whose owner died.
-    template <class... Args>
-    void DropDead(std::string_view name);
+    // The name goes once its listeners are all gone (removed, or their owners dead).
+    void ForgetIfEmpty(std::string_view name, const AnyList& listeners);
 
     std::map<std::string, Entry, std::less<>> eventTable;
     std::vector<std::string> permanentMessages;
-    std::mutex eventTableLock;  // held while listeners are added or removed
 };
 
 template <class... Args>
@@ -89,43 +96,35 @@ bool EventMgr::AddListener(std::string_view name, const Callback<Args...>& handl
         engine::LogWarning(fmt::format("[EventMgr.AddListener] empty handler for \"{}\"", name));
         return false;
     }
-    std::type_index kind = typeid(Callback<Args...>);
-    std::lock_guard lock(eventTableLock);
+    const std::type_index kind = KindOf<Args...>();
     auto it = eventTable.find(name);
     if (it == eventTable.end())
-        it = eventTable.emplace(std::string(name), Entry{kind, KindName(kind), {}}).first;
+        it = eventTable.emplace(std::string(name), Entry{kind, KindName(kind), std::make_shared<ListOf<Args...>>()})
+                 .first;
     else if (it->second.kind != kind) {
         LogKindMismatch("AddListener", name, it->second, kind);
         return false;
     }
-    auto slot = std::make_shared<Slot>();
-    slot->callback = std::make_shared<const Callback<Args...>>(handler);
-    it->second.list.push_back(std::move(slot));
+    auto& listeners = static_cast<ListOf<Args...>&>(*it->second.listeners);
+    // A handler whose owner is dead already is taken and forgotten at once, as it would be at the
+    // next broadcast.
+    if (!listeners.list.Add(handler)) ForgetIfEmpty(name, listeners);
     return true;
 }
 
 template <class... Args>
     requires(sizeof...(Args) <= 3)
 bool EventMgr::RemoveListener(std::string_view name, const Callback<Args...>& handler) {
-    std::type_index kind = typeid(Callback<Args...>);
-    std::lock_guard lock(eventTableLock);
+    const std::type_index kind = KindOf<Args...>();
     auto it = eventTable.find(name);
     if (it == eventTable.end()) return false;
-    Entry& entry = it->second;
-    if (entry.kind != kind) {
-        LogKindMismatch("RemoveListener", name, entry, kind);
+    if (it->second.kind != kind) {
+        LogKindMismatch("RemoveListener", name, it->second, kind);
         return false;
     }
-    bool removed = false;
-    for (auto s = entry.list.rbegin(); s != entry.list.rend(); ++s) {
-        if (CallbackOf<Args...>(**s).SameHandler(handler)) {
-            (*s)->removed = true;
-            entry.list.erase(std::next(s).base());
-            removed = true;
-            break;
-        }
-    }
-    if (entry.list.empty()) eventTable.erase(it);
+    auto& listeners = static_cast<ListOf<Args...>&>(*it->second.listeners);
+    const bool removed = listeners.list.RemoveLast(handler);
+    ForgetIfEmpty(name, listeners);
     return removed;
 }
 
@@ -133,27 +132,12 @@ template <class... Args>
     requires(sizeof...(Args) <= 3)
 void EventMgr::Broadcast(std::string_view name, const std::type_identity_t<Args>&... args) {
     auto it = eventTable.find(name);
-    if (it == eventTable.end() || it->second.kind != std::type_index(typeid(Callback<Args...>))) return;
-    std::vector<std::shared_ptr<Slot>> snapshot = it->second.list;
-    bool sawDead = false;
-    for (const auto& slot : snapshot) {
-        if (slot->removed) continue;
-        if (!CallbackOf<Args...>(*slot).Invoke(args...)) sawDead = true;
-    }
-    if (sawDead) DropDead<Args...>(name);
-}
-
-template <class... Args>
-void EventMgr::DropDead(std::string_view name) {
-    std::lock_guard lock(eventTableLock);
-    auto it = eventTable.find(name);
-    if (it == eventTable.end() || it->second.kind != std::type_index(typeid(Callback<Args...>))) return;
-    std::erase_if(it->second.list, [](const std::shared_ptr<Slot>& slot) {
-        if (CallbackOf<Args...>(*slot).ownerAlive()) return false;
-        slot->removed = true;
-        return true;
-    });
-    if (it->second.list.empty()) eventTable.erase(it);
+    if (it == eventTable.end() || it->second.kind != KindOf<Args...>()) return;
+    const std::shared_ptr<AnyList> keep = it->second.listeners;
+    // Our own copy of the name: the caller's text may not outlive what the listeners do.
+    const std::string key(name);
+    static_cast<const ListOf<Args...>&>(*keep).list.Invoke(args...);
+    ForgetIfEmpty(key, *keep);
 }
 
 }  // namespace game

@@ -1,14 +1,12 @@
 #include "framework/managers/GlobalMgr.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include <fmt/format.h>
 
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
-#include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 
 namespace game {
@@ -27,7 +25,7 @@ std::vector<int> LevelTextureCache::Ids() const {
 }
 
 GlobalMgr::GlobalMgr() {
-    exitSequence_.push_back(EscapeEntry{std::string(kNativeEscape), {}, {}});
+    exitSequence_.push_back(EscapeEntry{std::string(kNativeEscape), {}});
     texture2DCaches.entries_.reserve(textureCacheMax + 1);
 }
 
@@ -40,7 +38,7 @@ void GlobalMgr::Update() {
 void GlobalMgr::BindEscapeKey(std::string name, engine::OwnerToken owner, std::function<void()> action) {
     for (const auto& entry : exitSequence_)
         if (entry.name == name) return;
-    exitSequence_.push_back(EscapeEntry{std::move(name), std::move(owner), std::move(action)});
+    exitSequence_.push_back(EscapeEntry{std::move(name), {std::move(owner), std::move(action)}});
 }
 
 void GlobalMgr::UnBindEscapeKey(std::string_view name) {
@@ -54,23 +52,17 @@ void GlobalMgr::UnBindEscapeKey(std::string_view name) {
 
 void GlobalMgr::BroadEscapeKey() {
     if (!esckeyEnable) return;
-    if (dialogOpen_.live()) {
-        auto isOpen = dialogOpen_.fn;
-        if (isOpen()) return;
-    }
+    if (dialogOpen_.InvokeOr(false)) return;
     const EscapeEntry& top = exitSequence_.back();
     if (top.name != kNativeEscape) {
         // Removed before it runs: one press pops one entry, and an action that wants to stay
         // bound binds itself again.
         EscapeEntry popped = top;
         UnBindEscapeKey(popped.name);
-        if (popped.action && popped.owner.alive()) popped.action();
+        popped.action.Invoke();
         return;
     }
-    if (nativeEscape_.live()) {
-        auto onNativeEscape = nativeEscape_.fn;
-        onNativeEscape();
-    }
+    nativeEscape_.Invoke();
 }
 
 void GlobalMgr::SetDialogOpenHook(engine::OwnerToken owner, std::function<bool()> isDialogOpen) {

@@ -14,6 +14,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/OwnedSlot.h"
 #include "engine/json/Json.h"
 #include "framework/managers/Singleton.h"
 
@@ -53,8 +54,7 @@ public:
 
     struct EscapeEntry {
         std::string name;
-        engine::OwnerToken owner;
-        std::function<void()> action;
+        engine::OwnedSlot<void()> action;
     };
 
     GlobalMgr();
@@ -138,18 +138,12 @@ protected:
     void Update() override;
 
 private:
-    template <class Signature>
-    struct Hook {
-        engine::OwnerToken owner;
-        std::function<Signature> fn;
-        bool live() const { return fn && owner.alive(); }
-    };
     PieceList& GridAt(PieceList& main, std::vector<PieceList>& subs, std::string_view what);
     static void Restore(PieceList& grid, PieceList& hidden, const engine::Ref<engine::GameObject>& target);
 
     std::vector<EscapeEntry> exitSequence_;
-    Hook<bool()> dialogOpen_;
-    Hook<void()> nativeEscape_;
+    engine::OwnedSlot<bool()> dialogOpen_;
+    engine::OwnedSlot<void()> nativeEscape_;
     PieceList badGrid_;  // handed out for a grid index that names no grid
 };
 

@@ -69,27 +69,28 @@ ResMgr::BundlePtr ResMgr::LoadBundleSync(std::string_view name) {
 void ResMgr::LoadBundleAsync(std::string_view name) { LoadBundleAsync(name, engine::OwnerToken(*this), {}); }
 
 void ResMgr::LoadBundleAsync(std::string_view name, engine::OwnerToken owner, BundleCallback callback) {
+    engine::OwnedSlot<void(const BundlePtr&)> done(std::move(owner), std::move(callback));
     const std::string key = CheckedName(name, "LoadBundleAsync");
     if (key.empty()) {
-        if (callback && owner.alive()) callback(nullptr);
+        done.Invoke(nullptr);
         return;
     }
     if (auto it = loadedBundles.find(key); it != loadedBundles.end()) {
-        if (callback && owner.alive()) callback(it->second);
+        done.Invoke(it->second);
         return;
     }
     if (auto it = pending_.find(key); it != pending_.end()) {
-        it->second.waiters.push_back({std::move(owner), std::move(callback)});
+        it->second.waiters.push_back(std::move(done));
         return;
     }
     auto* bundles = Bundles();
     if (!bundles) {
-        if (callback && owner.alive()) callback(nullptr);
+        done.Invoke(nullptr);
         return;
     }
     Pending& pending = pending_[key];
     pending.startedAt = engine::Time::unscaledTime();
-    pending.waiters.push_back({std::move(owner), std::move(callback)});
+    pending.waiters.push_back(std::move(done));
     pending.operation = bundles->LoadAsync(key);
     engine::Ref<ResMgr> self(this);
     // A missing bundle finishes inside LoadAsync already; the completion then runs at once.
@@ -114,8 +115,7 @@ void ResMgr::FinishAsync(const std::string& name) {
                                        {name, bundle->GetAllAssetNames().size(), seconds}));
         }
     }
-    for (auto& waiter : done.waiters)
-        if (waiter.callback && waiter.owner.alive()) waiter.callback(bundle);
+    for (const auto& waiter : done.waiters) waiter.Invoke(bundle);
 }
 
 void ResMgr::PreLoadBundles(const std::vector<std::string>& names) {

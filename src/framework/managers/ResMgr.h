@@ -17,6 +17,7 @@
 #include "engine/assets/Bundle.h"
 #include "engine/assets/BundleManager.h"
 #include "engine/core/Object.h"
+#include "engine/core/OwnedSlot.h"
 #include "framework/managers/Singleton.h"
 
 namespace engine {
@@ -87,11 +88,7 @@ private:
     struct Pending {
         std::shared_ptr<engine::BundleLoadOperation> operation;
         double startedAt = 0;
-        struct Waiter {
-            engine::OwnerToken owner;
-            BundleCallback callback;
-        };
-        std::vector<Waiter> waiters;
+        std::vector<engine::OwnedSlot<void(const BundlePtr&)>> waiters;
     };
     static std::string Lower(std::string_view name);
     // The lower-cased name, or "" (with an error line naming `method`) when it is refused.

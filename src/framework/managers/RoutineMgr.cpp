@@ -5,6 +5,7 @@
 #include "engine/app/AppContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/core/OwnedSlot.h"
 #include "engine/log/Log.h"
 #include "framework/managers/Singleton.h"
 
@@ -15,12 +16,13 @@ struct RoutineMgrState {
     engine::Ref<InnerRoutine> runner;
 };
 
-engine::Task StartInnerRoutine(engine::Ref<InnerRoutine> runner, engine::Task inner, engine::OwnerToken owner,
-                               RoutineMgr::RoutineCallback callback, RoutineMgr::RoutineValue current) {
+engine::Task StartInnerRoutine(engine::Ref<InnerRoutine> runner, engine::Task inner,
+                               engine::OwnedSlot<void(const engine::Value&)> callback,
+                               RoutineMgr::RoutineValue current) {
     engine::TaskHandle running = engine::StartTask(runner, std::move(inner));
     std::function<bool()> busy = [running] { return running.IsRunning(); };
     co_await engine::WaitWhile(std::move(busy));
-    if (callback && owner.alive()) callback(current ? *current : engine::Value());
+    callback.Invoke(current ? *current : engine::Value());
 }
 
 }  // namespace
@@ -59,7 +61,7 @@ engine::TaskHandle RoutineMgr::StartRoutineTask(engine::Task task, engine::Owner
     engine::Ref<InnerRoutine> runner = Runner();
     if (!runner) return {};
     return engine::StartTask(
-        runner, StartInnerRoutine(runner, std::move(task), std::move(owner), std::move(callback), std::move(current)));
+        runner, StartInnerRoutine(runner, std::move(task), {std::move(owner), std::move(callback)}, std::move(current)));
 }
 
 void RoutineMgr::StopRoutineTask(engine::TaskHandle task) { task.Stop(); }

@@ -15,6 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/OwnedSlot.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
 #include "engine/tween/Tween.h"
@@ -64,20 +65,12 @@ public:
     bool hasOnDown() const { return onDown_.live(); }
     bool hasOnUp() const { return onUp_.live(); }
 
-    void OnPointerClick(engine::ui::PointerEventData& eventData) override { onClick_.Call(eventData); }
-    void OnPointerDown(engine::ui::PointerEventData& eventData) override { onDown_.Call(eventData); }
-    void OnPointerUp(engine::ui::PointerEventData& eventData) override { onUp_.Call(eventData); }
+    void OnPointerClick(engine::ui::PointerEventData& eventData) override { onClick_.Invoke(eventData); }
+    void OnPointerDown(engine::ui::PointerEventData& eventData) override { onDown_.Invoke(eventData); }
+    void OnPointerUp(engine::ui::PointerEventData& eventData) override { onUp_.Invoke(eventData); }
 
-    struct Delegate {
-        engine::OwnerToken owner;
-        PointerDelegate fn;
-        bool live() const { return fn && owner.alive(); }
-        void Call(engine::ui::PointerEventData& eventData) const {
-            if (!live()) return;
-            auto keep = fn;  // the delegate may replace itself
-            keep(eventData);
-        }
-    };
+    // One delegate; a call runs a copy, so the delegate may replace itself.
+    using Delegate = engine::OwnedSlot<void(engine::ui::PointerEventData&)>;
 
 private:
     Delegate onClick_, onDown_, onUp_;
@@ -98,9 +91,9 @@ public:
     void SetOnDrag(engine::OwnerToken owner, PointerDelegate fn) { onDrag_ = {std::move(owner), std::move(fn)}; }
     void SetOnEndDrag(engine::OwnerToken owner, PointerDelegate fn) { onEndDrag_ = {std::move(owner), std::move(fn)}; }
 
-    void OnBeginDrag(engine::ui::PointerEventData& eventData) override { onBeginDrag_.Call(eventData); }
-    void OnDrag(engine::ui::PointerEventData& eventData) override { onDrag_.Call(eventData); }
-    void OnEndDrag(engine::ui::PointerEventData& eventData) override { onEndDrag_.Call(eventData); }
+    void OnBeginDrag(engine::ui::PointerEventData& eventData) override { onBeginDrag_.Invoke(eventData); }
+    void OnDrag(engine::ui::PointerEventData& eventData) override { onDrag_.Invoke(eventData); }
+    void OnEndDrag(engine::ui::PointerEventData& eventData) override { onEndDrag_.Invoke(eventData); }
 
 private:
     PointerEventListener::Delegate onBeginDrag_, onDrag_, onEndDrag_;

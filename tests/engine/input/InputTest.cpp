@@ -64,7 +64,6 @@ TEST_F(InputFixture, PressAndReleaseInOneFrameAreSpreadOverTwo) {
     script.KeyUp(KeyCode::Escape);
     script.TouchDown(3, {7, 7});
     script.TouchUp(3, {8, 7});
-    script.SetTouchSupported(true);
     Input::SetSimulateTouchesWithMouse(false);
 
     Frame();

@@ -1,4 +1,5 @@
-// The shared delivery group run against the facade's mediators and the event dispatcher.
+// The shared delivery group run against the facade's mediators (the owner-tied events and the
+// game's event manager run it in the core and framework tests).
 #include <memory>
 #include <string>
 #include <utility>
@@ -6,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "DeliveryHarness.h"
-#include "engine/mvc/EventDispatcher.h"
 #include "engine/mvc/Facade.h"
 
 namespace {
@@ -39,22 +39,8 @@ struct FacadeAdapter {
     int next = 1;
 };
 
-struct DispatcherAdapter {
-    using Handle = std::pair<std::string, engine::EventDispatcher::ListenerId>;
-    static constexpr bool kReentrant = true;
-    Handle Subscribe(const std::string& name, std::function<void()> fn) {
-        return {name, dispatcher.AddListener(name, owner, std::move(fn))};
-    }
-    void Unsubscribe(const Handle& handle) { dispatcher.RemoveListener(handle.first, handle.second); }
-    void Send(const std::string& name) { dispatcher.Broadcast(name); }
-
-    engine::Object owner;
-    engine::EventDispatcher dispatcher;
-};
-
 }  // namespace
 
 namespace delivery_test {
-using MvcAdapters = ::testing::Types<FacadeAdapter, DispatcherAdapter>;
-INSTANTIATE_TYPED_TEST_SUITE_P(Mvc, DeliveryTest, MvcAdapters);
+INSTANTIATE_TYPED_TEST_SUITE_P(Mvc, DeliveryTest, ::testing::Types<FacadeAdapter>);
 }  // namespace delivery_test

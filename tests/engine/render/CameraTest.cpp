@@ -169,7 +169,8 @@ protected:
         ownerA = GameObject::Create("OwnerA");
         ownerB = GameObject::Create("OwnerB");
     }
-    int Add(Ref<GameObject> owner, std::string label, std::function<void()> also = {}) {
+    using Id = engine::CameraEvent::ListenerId;
+    Id Add(Ref<GameObject> owner, std::string label, std::function<void()> also = {}) {
         return Camera::onPreCull.Add(engine::OwnerToken(owner), [this, label, also](Camera&) {
             calls.push_back(label);
             if (also) also();
@@ -188,12 +189,12 @@ TEST_F(PreCullEvent, RaisedBeforeEachCameraRenders) {
 }
 
 TEST_F(PreCullEvent, RemoveSelfAndAnotherDuringDelivery) {
-    int idB = 0;
-    int idA = Add(ownerA, "a", [&] {
+    Id idB = 0;
+    Id idA = Add(ownerA, "a", [&] {
         Camera::onPreCull.Remove(idB);
     });
     idB = Add(ownerB, "b");
-    int idSelf = 0;
+    Id idSelf = 0;
     idSelf = Add(ownerA, "self", [&] { Camera::onPreCull.Remove(idSelf); });
     cam->Render();
     EXPECT_EQ(calls, (std::vector<std::string>{"a", "self"}));
@@ -203,7 +204,7 @@ TEST_F(PreCullEvent, RemoveSelfAndAnotherDuringDelivery) {
     Camera::onPreCull.Remove(idA);
     cam->Render();
     EXPECT_TRUE(calls.size() == 1);
-    EXPECT_EQ(Camera::onPreCull.count(), 0);
+    EXPECT_EQ(Camera::onPreCull.size(), 0u);
 }
 
 TEST_F(PreCullEvent, AddedDuringDeliveryWaitsForTheNext) {
@@ -224,8 +225,8 @@ TEST_F(PreCullEvent, DeadOwnersAreDroppedUncalled) {
     cam->Render();
     EXPECT_EQ(calls, (std::vector<std::string>{"a"}));  // b's owner died before its turn
     cam->Render();
-    EXPECT_EQ(Camera::onPreCull.count(), 1);
-    EXPECT_EQ(Camera::onPreCull.Add(engine::OwnerToken(ownerB), [](Camera&) {}), 0);
+    EXPECT_EQ(Camera::onPreCull.size(), 1u);
+    EXPECT_EQ(Camera::onPreCull.Add(engine::OwnerToken(ownerB), [](Camera&) {}), 0u);
 }
 
 TEST_F(PreCullEvent, AHandlerMayRenderAnotherCameraOnce) {

@@ -42,7 +42,7 @@ protected:
         engine::RenderSettings::Reset();
         engine::RenderScale::Set(1.f);
         engine::RenderTexture::ReleaseAllTemporaries();
-        engine::Camera::onPreCull.Clear();
+        engine::Camera::onPreCull.RemoveAll();
         engine::Camera::SetScreenSize(1080, 1920);
         engine::DebugGui::Clear();
     }

@@ -1,5 +1,5 @@
-// Tween callbacks join the delivery group every callback registry must pass (the facade and the
-// event dispatcher run it in the mvc tests). A subscription is an endless sequence that calls
+// Tween callbacks join the delivery group every callback registry must pass (the facade runs it
+// in the mvc tests). A subscription is an endless sequence that calls
 // back once per second of tween time; one Update of a second is one delivery, in creation order.
 #include <gtest/gtest.h>
 
