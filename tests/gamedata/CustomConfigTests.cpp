@@ -11,6 +11,8 @@
 #include "engine/json/JsonText.h"
 #include "engine/json/Record.h"
 #include "engine/platform/Paths.h"
+#include "framework/managers/GlobalMgr.h"
+#include "gamedata/DataFixture.h"
 #include "gamedata/LevelSamples.h"
 #include "support/LogCapture.h"
 
@@ -161,6 +163,34 @@ TEST(DownloadedConfigTest, HostileRecordsAreRefused) {
     }
     ExpectLog invalid(LogLevel::Warning, "invalid JSON");
     EXPECT_FALSE(ParseDownloadedConfig(R"({"Config":{"MainParts":)", Bounds()));
+}
+
+}  // namespace
+}  // namespace data_test
+
+namespace data_test {
+namespace {
+
+class HandOverTest : public DataFixture {};
+
+// The workshop hands its own record to the player-level page: what the page reads is the same
+// object, with every later edit of the workshop.
+TEST_F(HandOverTest, GlobalMgrCarriesThePlayerLevelRecordItselfNotACopy) {
+    auto* global = game::GlobalMgr::Instance();
+    ASSERT_NE(global, nullptr);
+    EXPECT_EQ(global->customConfig.AsRecord<ConfigJson>(), nullptr) << "nothing handed over yet";
+
+    auto workshop = std::make_shared<ConfigJson>();
+    workshop->Index = "3";
+    global->customConfig = engine::Value::Record(workshop);
+    workshop->Index = "4";  // edited after the hand-over
+    auto page = global->customConfig.AsRecord<ConfigJson>();
+    ASSERT_EQ(page, workshop);
+    EXPECT_EQ(page->Index, "4");
+
+    global->customConfig = engine::Value::Record(std::make_shared<std::string>("not a level"));
+    ExpectLog refused(LogLevel::Warning, "AsRecord");
+    EXPECT_EQ(global->customConfig.AsRecord<ConfigJson>(), nullptr) << "a record of another class is refused";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/OwnedSlot.h"
 #include "engine/json/Json.h"
+#include "engine/mvc/Value.h"
 #include "framework/managers/Singleton.h"
 
 namespace engine {
@@ -70,8 +71,10 @@ public:
     bool customSupport = false;
     bool optimizeEnable = false;
     bool switchAccount = false;
-    // The player-made level record to open; null for none.
-    engine::Json customConfig;
+    // The player-made level handed to the player-level page: the workshop's own record
+    // (CustomProxyRecords::ConfigJson, shared, not copied, so the page reads the workshop's
+    // edits), read back with customConfig.AsRecord<ConfigJson>(); null for none.
+    engine::Value customConfig;
     PieceList _gridList;
     std::vector<PieceList> subGridList;
     PieceList _gridHideList;
