@@ -12,6 +12,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Material.h"
+#include "framework/util/MethodExtendWidget.h"
 #include "engine/core/World.h"
 #include "support/LogCapture.h"
 
@@ -235,15 +237,36 @@ TEST(MethodExtendText, ItemStringsAndListEquality) {
 
 // The rendering-mode table -------------------------------------------------------------------------
 
-TEST(MethodExtendRenderingMode, TableRows) {
+// What the game's mode table asks of a material, applied through the helper to a material that
+// starts in another mode (so every setting is seen to change). Blend factors: 0 zero, 1 one,
+// 5 source alpha, 10 one minus source alpha; -1 keeps the shader's queue.
+TEST(MethodExtendRenderingMode, EachModeSetsItsRowOnTheMaterial) {
     using game::RenderingMode;
-    using game::RenderingModeSettings;
-    EXPECT_EQ(ME::GetRenderingModeSettings(RenderingMode::Opaque), (RenderingModeSettings{1, 0, 1, false, false, false, -1}));
-    EXPECT_EQ(ME::GetRenderingModeSettings(RenderingMode::Cutout), (RenderingModeSettings{1, 0, 1, true, false, false, 2450}));
-    EXPECT_EQ(ME::GetRenderingModeSettings(RenderingMode::Fade), (RenderingModeSettings{5, 10, 0, false, true, false, 3000}));
-    EXPECT_EQ(ME::GetRenderingModeSettings(RenderingMode::Transparent),
-              (RenderingModeSettings{1, 10, 0, false, false, true, 3000}));
-    EXPECT_EQ(ME::GetRenderingModeSettings(static_cast<RenderingMode>(4)), std::nullopt);
+    struct Row {
+        RenderingMode mode, from;
+        int src, dst, zWrite;
+        bool alphaTest, alphaBlend, alphaPremultiply;
+        int queue;
+    };
+    const Row rows[] = {
+        {RenderingMode::Opaque, RenderingMode::Fade, 1, 0, 1, false, false, false, -1},
+        {RenderingMode::Cutout, RenderingMode::Transparent, 1, 0, 1, true, false, false, 2450},
+        {RenderingMode::Fade, RenderingMode::Cutout, 5, 10, 0, false, true, false, 3000},
+        {RenderingMode::Transparent, RenderingMode::Opaque, 1, 10, 0, false, false, true, 3000},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(static_cast<int>(r.mode));
+        engine::Material material("Standard");
+        ME::SetMaterialRenderingMode(material, r.from);
+        ME::SetMaterialRenderingMode(material, r.mode);
+        EXPECT_EQ(material.GetInt("_SrcBlend"), r.src);
+        EXPECT_EQ(material.GetInt("_DstBlend"), r.dst);
+        EXPECT_EQ(material.GetInt("_ZWrite"), r.zWrite);
+        EXPECT_EQ(material.IsKeywordEnabled("_ALPHATEST_ON"), r.alphaTest);
+        EXPECT_EQ(material.IsKeywordEnabled("_ALPHABLEND_ON"), r.alphaBlend);
+        EXPECT_EQ(material.IsKeywordEnabled("_ALPHAPREMULTIPLY_ON"), r.alphaPremultiply);
+        EXPECT_EQ(material.renderQueue, r.queue);
+    }
 }
 
 // Safe JSON getters -------------------------------------------------------------------------------

@@ -18,16 +18,6 @@ namespace game::MethodExtend {
 using engine::Json;
 using engine::Vector3;
 
-std::optional<RenderingModeSettings> GetRenderingModeSettings(RenderingMode mode) {
-    switch (mode) {
-        case RenderingMode::Opaque: return RenderingModeSettings{1, 0, 1, false, false, false, -1};
-        case RenderingMode::Cutout: return RenderingModeSettings{1, 0, 1, true, false, false, 2450};
-        case RenderingMode::Fade: return RenderingModeSettings{5, 10, 0, false, true, false, 3000};
-        case RenderingMode::Transparent: return RenderingModeSettings{1, 10, 0, false, false, true, 3000};
-    }
-    return std::nullopt;
-}
-
 // Numbers and vectors ---------------------------------------------------------------------------
 
 float Round(float value, int digits) {

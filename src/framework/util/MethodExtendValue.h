@@ -13,6 +13,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/json/Json.h"
+#include "engine/render/Material.h"
 #include "engine/text/Format.h"
 
 namespace engine {
@@ -21,27 +22,13 @@ class Transform;
 
 namespace game {
 
-enum class RenderingMode { Opaque = 0, Cutout = 1, Fade = 2, Transparent = 3 };
-
-// What a material gets for one rendering mode. Blend factors: 0 zero, 1 one, 5 source alpha,
-// 10 one minus source alpha; a render queue of -1 keeps the shader's own.
-struct RenderingModeSettings {
-    int srcBlend = 1;
-    int dstBlend = 0;
-    int zWrite = 1;
-    bool alphaTest = false;
-    bool alphaBlend = false;
-    bool alphaPremultiply = false;
-    int renderQueue = -1;
-    bool operator==(const RenderingModeSettings&) const = default;
-};
+// The engine's modes (Opaque 0, Cutout 1, Fade 2, Transparent 3) and its one table of what a
+// material gets for each (engine::SetupMaterialWithBlendMode).
+using RenderingMode = engine::RenderingMode;
 
 }  // namespace game
 
 namespace game::MethodExtend {
-
-// nullopt for a value outside the enumeration: such a mode leaves the material as it is.
-std::optional<RenderingModeSettings> GetRenderingModeSettings(RenderingMode mode);
 
 // Numbers and vectors ---------------------------------------------------------------------------
 
