@@ -57,6 +57,11 @@ function(joinery_test name)
     return()
   endif()
   add_executable(${name} ${sources})
+  # Test programs are built for compile time, not speed: their template-heavy tables took most
+  # of a clean build at -O2 with full debug information.
+  if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
+    target_compile_options(${name} PRIVATE -Og -g1)
+  endif()
   target_link_libraries(${name} PRIVATE ${T_MAIN} ${T_DEPS} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
