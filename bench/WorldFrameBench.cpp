@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/core/World.h"
 #include "engine/loop/PlayerLoop.h"
 
@@ -27,11 +28,7 @@ protected:
 };
 
 struct FrameRig {
-    FrameRig() : previous(engine::World::Current()) {
-        engine::World::SetCurrent(&world);
-        world.CreateScene("Bench");
-    }
-    ~FrameRig() { engine::World::SetCurrent(previous); }
+    FrameRig() { world.CreateScene("Bench"); }
     void Add(int idle, int ticking) {
         for (int i = 0; i < idle; ++i) engine::GameObject::Create("Idle")->AddComponent<Idle>();
         for (int i = 0; i < ticking; ++i) engine::GameObject::Create("Ticking")->AddComponent<Ticking>();
@@ -40,8 +37,8 @@ struct FrameRig {
     void Run(benchmark::State& state) {
         for (auto _ : state) loop.Step(frame);
     }
-    engine::World* previous;
     engine::World world;
+    engine::ScopedCurrent<engine::World> worldCurrent{&world};
     engine::PlayerLoop loop{world};
     float frame = loop.time().fixedDeltaTime;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/CoreTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/core/Transform.h"
 #include "support/LogCapture.h"
 
@@ -96,11 +97,13 @@ TEST(Registry, DuplicateNamesAreRefusedAcrossKinds) {
 TEST(Registry, CurrentIsTheAppRegistryWithTheCoreTypes) {
     ASSERT_NE(Registry::Current(), nullptr);
     EXPECT_NE(Registry::Current()->FindComponent("Transform"), nullptr);
-    Registry local;
     Registry* shared = Registry::Current();
-    Registry::SetCurrent(&local);
-    EXPECT_EQ(Registry::Current(), &local);
-    Registry::SetCurrent(shared);
+    {
+        Registry local;
+        ScopedCurrent<Registry> current(&local);
+        EXPECT_EQ(Registry::Current(), &local);
+    }
+    EXPECT_EQ(Registry::Current(), shared);
 }
 
 // JSON values ------------------------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "engine/core/ScopedCurrent.h"
 #include "engine/render/RenderPipeline.h"
 
 #include <gtest/gtest.h>
@@ -263,7 +264,7 @@ TEST_F(PipelineTest, LightingTakesTheBrightestDirectionalAndTheAmbient) {
 
 TEST_F(PipelineTest, RenderWithoutAPipelineIsRefused) {
     auto cam = MakeCamera("Cam");
-    engine::RenderPipeline::SetCurrent(nullptr);
+    engine::ScopedCurrent<engine::RenderPipeline> none(nullptr);
     testing_support::ExpectLog guard(engine::LogLevel::Error, "no render pipeline");
     EXPECT_FALSE(cam->Render());
     engine::Texture2D into;
