@@ -13,17 +13,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Properties.h"
 #include "engine/log/Log.h"
 
 namespace engine {
 
-class Component;
-
 struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;
+    std::uint8_t phases = kAllPhases;  // PhasesOf the class
     std::vector<PropertyInfo> properties;
     const PropertyInfo* FindProperty(std::string_view name) const;
 };
@@ -42,6 +42,7 @@ public:
         ComponentType type;
         type.name = std::string(T::kTypeName);
         type.type = typeid(T);
+        type.phases = PhasesOf<T>();
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             type.create = [] { return std::unique_ptr<Component>(new T()); };
         if constexpr (Describable<T>) {
