@@ -55,7 +55,7 @@ AppContext::AppContext(AppOptions options)
     loop_->AddSystem(LoopPhase::FixedUpdate, anchor_, [] { Physics::Simulate(Time::fixedDeltaTime()); });
     // Unscaled: the assembly test's slow motion must not stretch the sounds.
     loop_->AddSystem(LoopPhase::Update, anchor_, [this] { audio_->Update(Time::unscaledDeltaTime()); });
-    loop_->AddSystem(LoopPhase::Update, anchor_, [] { ParticleSystem::UpdateAll(Time::deltaTime()); });
+    loop_->AddSystem(LoopPhase::Update, anchor_, [this] { ParticleSystem::UpdateAll(*world_, Time::deltaTime()); });
     tweens_ = std::make_unique<TweenManager>();
     tweensCurrent_.emplace(tweens_.get());
     tweens_->AttachTo(*loop_);

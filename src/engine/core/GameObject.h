@@ -44,6 +44,8 @@ public:
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
     SceneId scene() const;
+    // The world the object belongs to (also while it is in none of its scenes).
+    World& world() const { return *world_; }
 
     // Components --------------------------------------------------------------------------------
     template <class T, class... Args>

@@ -15,6 +15,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Properties.h"
+#include "engine/core/StateSlots.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -85,6 +86,17 @@ public:
     bool Has(std::string_view name) const;
     std::vector<std::string> ComponentNames() const;
 
+    // What a module above core registers beside the types (the asset layer's template key
+    // readers and asset kinds; see StateSlots), kept as long as the registry.
+    template <class T>
+    T& State() {
+        return states_.Get<T>();
+    }
+    template <class T>
+    const T* FindState() const {
+        return states_.Find<T>();
+    }
+
 private:
     struct FactoryEntry {
         std::type_index signature = typeid(void);
@@ -98,6 +110,7 @@ private:
     std::unordered_map<std::type_index, const ComponentType*> byType_;
     std::map<std::string, FactoryEntry> factories_;
     std::vector<std::string> names_;
+    StateSlots states_;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/StateSlots.h"
 
 namespace engine {
 
@@ -56,6 +57,13 @@ public:
     // Live GameObjects in all scenes, the persistent one included.
     std::size_t objectCount() const;
 
+    // What a module above core keeps per world (see StateSlots): it lives as long as the world,
+    // and outlasts the world's objects, whose destructors may still reach it.
+    template <class T>
+    T& State() {
+        return states_.Get<T>();
+    }
+
 private:
     friend class Component;
     friend class GameObject;
@@ -86,6 +94,7 @@ private:
     void Sweep();
     static void DestroyObject(Object* object, bool immediate);
     static void MakePersistent(GameObject& root);
+    StateSlots states_;
     std::unique_ptr<Impl> impl_;
     SceneId activeScene_ = 0;
     SceneId persistentScene_ = 0;

@@ -25,6 +25,8 @@
 
 namespace engine {
 
+class World;
+
 class Camera;
 
 // Numbered as engines usually number them. Skybox clears like SolidColor (no sky is drawn).
@@ -108,6 +110,8 @@ public:
     // Enabled cameras on active objects, in the order they were enabled.
     static std::vector<Ref<Camera>> allCameras();
     static int allCamerasCount();
+    // (All three are of World::Current(): no camera without one. Of another world:)
+    static std::vector<Ref<Camera>> AllCamerasOf(World& world);
     // Raised for each camera just before it culls and draws (cameras rendered on demand
     // included); a handler may render another camera from here.
     static inline CameraEvent onPreCull{};

@@ -1,4 +1,3 @@
-#include "engine/core/ScopedCurrent.h"
 #include "engine/render/RenderTypes.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include "RenderFixture.h"
 #include "engine/core/CoreTypes.h"
 #include "engine/core/Registry.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
