@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Properties.h"
+#include "engine/core/World.h"
 #include "engine/loop/Time.h"
 #include "engine/ui/CanvasUpdate.h"
 #include "engine/ui/RectTransform.h"
@@ -143,7 +144,7 @@ void ScrollRect::UpdatePrevData() {
 void ScrollRect::LateUpdate() {
     if (!content) return;
     // The root canvas above ran the full update earlier in this phase.
-    CanvasUpdateRegistry::RebuildMarkedLayouts();
+    CanvasUpdateRegistry::RebuildMarkedLayouts(gameObject().world());
     UpdateBounds();
     const float dt = Time::unscaledDeltaTime();
     Vector2 offset = CalculateOffset({0, 0});
@@ -217,7 +218,7 @@ void ScrollRect::OnEndDrag(PointerEventData& eventData) {
 
 void ScrollRect::OnScroll(PointerEventData& eventData) {
     if (!IsActiveWithContent()) return;
-    CanvasUpdateRegistry::PerformUpdate();
+    CanvasUpdateRegistry::PerformUpdate(gameObject().world());
     UpdateBounds();
     // Wheel steps away from the user reveal what lies above.
     Vector2 delta = eventData.scrollDelta;
@@ -259,7 +260,7 @@ void ScrollRect::SetNormalizedPosition(const Vector2& p) {
 
 void ScrollRect::SetNormalizedPositionOnAxis(float value, int axis) {
     if (!content) return;
-    CanvasUpdateRegistry::PerformUpdate();
+    CanvasUpdateRegistry::PerformUpdate(gameObject().world());
     UpdateBounds();
     const float hidden = contentBounds_.size()[axis] - viewBounds_.size()[axis];
     const float wantedMin = viewBounds_.min[axis] - value * hidden;
