@@ -17,6 +17,7 @@
 #include "app/RegisterAll.h"
 #include "engine/app/AppContext.h"
 #include "engine/core/Registry.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderBackend.h"
 #include "engine/render/RenderPipeline.h"
@@ -35,6 +36,7 @@ struct DemoRig {
         std::filesystem::temp_directory_path() / ("joinery_demo_bench_" + std::to_string(::getpid()));
     std::unique_ptr<engine::AppContext> context;
     engine::RenderPipeline pipeline;
+    engine::ScopedCurrent<engine::RenderPipeline> pipelineCurrent{&pipeline};
 
     explicit DemoRig(engine::RenderBackend& backend) : pipeline(backend) {
         game::RegisterAll(registry);
@@ -43,7 +45,6 @@ struct DemoRig {
             engine::AppOptions{.configDir = configDir.string(), .registry = &registry});
         engine::ui::Screen::SetSize(kWidth, kHeight);
         pipeline.SetScreenSize(kWidth, kHeight);
-        engine::RenderPipeline::SetCurrent(&pipeline);
         engine::ui::InstallUiPass(pipeline);
         game::RegisterDemoScene(*context);
         context->scenes().LoadScene(game::kDemoSceneName);

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/core/World.h"
 #include "engine/loop/PlayerLoop.h"
 #include "engine/loop/Task.h"
@@ -25,13 +26,9 @@ engine::Task EveryFrame(int* resumes) {
 }
 
 struct LoopRig {
-    LoopRig() : previous(engine::World::Current()) {
-        engine::World::SetCurrent(&world);
-        world.CreateScene("Bench");
-    }
-    ~LoopRig() { engine::World::SetCurrent(previous); }
-    engine::World* previous;
+    LoopRig() { world.CreateScene("Bench"); }
     engine::World world;
+    engine::ScopedCurrent<engine::World> worldCurrent{&world};
     engine::PlayerLoop loop{world};
 };
 

@@ -8,6 +8,7 @@
 
 #include "GlRig.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/platform/Window.h"
@@ -34,13 +35,12 @@ std::shared_ptr<engine::Texture2D> Checker(int size, engine::Color32 a, engine::
 
 struct BlockScene {
     engine::World world;
-    engine::World* previous = engine::World::Current();
     engine::RenderPipeline pipeline;
+    engine::ScopedCurrent<engine::World> worldCurrent{&world};
+    engine::ScopedCurrent<engine::RenderPipeline> pipelineCurrent{&pipeline};
 
     BlockScene(engine::RenderBackend& backend, bool combined) : pipeline(backend) {
-        engine::World::SetCurrent(&world);
         world.CreateScene("Bench");
-        engine::RenderPipeline::SetCurrent(&pipeline);
 
         auto material = std::make_shared<engine::Material>("Wood");
         material->SetTexture("_MainTex", Checker(64, {200, 150, 100, 255}, {150, 100, 60, 255}));
@@ -90,10 +90,7 @@ struct BlockScene {
         outline->width = 3;
         outline->drawTransform = engine::Ref<engine::Transform>(block->transform());
     }
-    ~BlockScene() {
-        world.EndOfFrame();
-        engine::World::SetCurrent(previous);
-    }
+    ~BlockScene() { world.EndOfFrame(); }
 };
 
 void RunBlock(benchmark::State& state, bool combined) {

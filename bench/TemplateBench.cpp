@@ -10,6 +10,7 @@
 #include "engine/core/CoreTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
@@ -83,23 +84,15 @@ int CountTree(const engine::Transform& t) {
 
 // The registry and world the template is built in, current while it lives.
 struct BenchContext {
-    BenchContext() : previousRegistry(engine::Registry::Current()), previousWorld(engine::World::Current()) {
+    BenchContext() {
         engine::RegisterCoreTypes(registry);
         registry.RegisterComponent<BenchWidget>();
-        engine::Registry::SetCurrent(&registry);
-        world = std::make_unique<engine::World>();
-        engine::World::SetCurrent(world.get());
         world->CreateScene("Bench");
     }
-    ~BenchContext() {
-        world.reset();
-        engine::World::SetCurrent(previousWorld);
-        engine::Registry::SetCurrent(previousRegistry);
-    }
     engine::Registry registry;
-    std::unique_ptr<engine::World> world;
-    engine::Registry* previousRegistry;
-    engine::World* previousWorld;
+    std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+    engine::ScopedCurrent<engine::Registry> registryCurrent{&registry};
+    engine::ScopedCurrent<engine::World> worldCurrent{world.get()};
 };
 
 void BM_InstantiateTemplate200(benchmark::State& state) {

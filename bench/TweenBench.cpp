@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/tween/TweenManager.h"
@@ -17,20 +18,12 @@ constexpr int kTweens = 10000;
 constexpr float kFrame = 1.f / 60;
 
 struct BenchWorld {
-    BenchWorld() {
-        previous = engine::World::Current();
-        engine::World::SetCurrent(&world);
-        world.CreateScene("Bench");
-        engine::TweenManager::SetCurrent(&tweens);
-    }
-    ~BenchWorld() {
-        engine::TweenManager::SetCurrent(nullptr);
-        world.EndOfFrame();
-        engine::World::SetCurrent(previous);
-    }
+    BenchWorld() { world.CreateScene("Bench"); }
+    ~BenchWorld() { world.EndOfFrame(); }
     engine::World world;
     engine::TweenManager tweens;
-    engine::World* previous = nullptr;
+    engine::ScopedCurrent<engine::World> worldCurrent{&world};
+    engine::ScopedCurrent<engine::TweenManager> tweensCurrent{&tweens};
 };
 
 void BM_TweenUpdateFloats(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
@@ -37,10 +38,8 @@ constexpr int kWidgets = 500;
 
 struct UiRig {
     // With textLabels each button's label is a Text naming the item instead of an image.
-    explicit UiRig(bool textLabels = false) : previous(engine::World::Current()) {
-        engine::World::SetCurrent(&world);
+    explicit UiRig(bool textLabels = false) {
         world.CreateScene("Bench");
-        engine::Input::Install(&script);
         auto canvasObject = engine::GameObject::Create("Canvas");
         canvasObject->AddComponent<engine::ui::Canvas>();
         canvasObject->AddComponent<engine::ui::CanvasScaler>();
@@ -83,19 +82,16 @@ struct UiRig {
         }
         Frame();
     }
-    ~UiRig() {
-        engine::Input::Install(nullptr);
-        engine::World::SetCurrent(previous);
-    }
     void Frame() {
         engine::Input::BeginFrame();
         loop.Step(1.f / 60.f);
     }
 
-    engine::World* previous;
     engine::World world;
     engine::PlayerLoop loop{world};
     engine::ScriptedInput script;
+    engine::ScopedCurrent<engine::World> worldCurrent{&world};
+    engine::ScopedCurrent<engine::InputBackend> inputCurrent{&script};
     engine::Ref<engine::ui::ScrollRect> scroll;
     RectTransform* content = nullptr;
     engine::Ref<engine::ui::GridLayoutGroup> grid;

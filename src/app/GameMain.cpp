@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -12,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/app/AppContext.h"
 #include "engine/core/Registry.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/log/Log.h"
 #include "engine/loop/RealtimeClock.h"
 #include "engine/loop/Time.h"
@@ -36,6 +38,8 @@ struct Display {
     std::unique_ptr<engine::GlRenderBackend> backend;
     std::unique_ptr<engine::RenderPipeline> pipeline;
     std::unique_ptr<SdlInput> input;
+    std::optional<engine::ScopedCurrent<engine::InputBackend>> inputCurrent;
+    std::optional<engine::ScopedCurrent<engine::RenderPipeline>> pipelineCurrent;
 
     bool Open() {
         window = engine::Window::Create();
@@ -49,8 +53,8 @@ struct Display {
         pipeline = std::make_unique<engine::RenderPipeline>(*backend);
         engine::ui::InstallUiPass(*pipeline);
         input = std::make_unique<SdlInput>(*window);
-        engine::Input::Install(input.get());
-        engine::RenderPipeline::SetCurrent(pipeline.get());
+        inputCurrent.emplace(input.get());
+        pipelineCurrent.emplace(pipeline.get());
         const auto size = window->drawableSize();
         engine::ui::Screen::SetSize(size.x, size.y);
         pipeline->SetScreenSize(size.x, size.y);
@@ -62,10 +66,6 @@ struct Display {
         pipeline->SetScreenSize(size.x, size.y);
         pipeline->RenderFrame(world);
         window->Swap();
-    }
-    ~Display() {
-        if (input) engine::Input::Install(nullptr);
-        if (engine::RenderPipeline::Current() == pipeline.get()) engine::RenderPipeline::SetCurrent(nullptr);
     }
 };
 
@@ -83,7 +83,7 @@ int RunGame(int argc, char** argv, bool headless) {
 
     engine::Registry registry;
     RegisterAll(registry);
-    engine::Registry::SetCurrent(&registry);
+    engine::ScopedCurrent<engine::Registry> registryCurrent(&registry);
 
     Display display;
     if (!headless && !display.Open()) {
@@ -117,7 +117,6 @@ int RunGame(int argc, char** argv, bool headless) {
         engine::Log(fmt::format("[RunGame] {} frames in {:.2f} s; the active scene is \"{}\"", frames, elapsed,
                                 context.scenes().GetActiveScene().name));
     }
-    engine::Registry::SetCurrent(nullptr);
     return EXIT_SUCCESS;
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/DemoScene.h"
@@ -13,6 +14,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
@@ -47,7 +49,7 @@ protected:
                     ("joinery_demo_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
         std::filesystem::create_directories(configDir);
         engine::Application::ClearQuitRequest();
-        engine::Input::Install(&input);
+        inputCurrent_.emplace(&input);
         engine::ui::Screen::SetSize(1080, 1920);
         context = std::make_unique<engine::AppContext>(engine::AppOptions{.configDir = configDir.string()});
         context->SetBeginFrame([] { engine::Input::BeginFrame(); });
@@ -63,7 +65,7 @@ protected:
     }
     ~DemoSceneTest() override {
         context.reset();
-        engine::Input::Install(nullptr);
+        inputCurrent_.reset();
         engine::ui::Screen::Reset();
         engine::RenderSettings::Reset();
         engine::Application::ClearQuitRequest();
@@ -103,6 +105,7 @@ protected:
 
     std::filesystem::path configDir;
     engine::ScriptedInput input;
+    std::optional<engine::ScopedCurrent<engine::InputBackend>> inputCurrent_;
     std::unique_ptr<engine::AppContext> context;
     engine::Ref<engine::GameObject> root;
     engine::Ref<engine::Camera> camera;

@@ -124,7 +124,7 @@ TEST(RegisterScreen, RecordsAPanelsClassesOnceInItsOwnRegistry) {
     }
     EXPECT_EQ(game::FindScreen("UIKitPanel", &r)->pageView, "TestKitPage") << "the first record stands";
     EXPECT_EQ(game::FindScreen("UIThirdPanel", &r), nullptr) << "refused classes leave no record";
-    EXPECT_EQ(r.Table<game::ScreenTable>().screens().size(), 2u);
+    EXPECT_EQ(r.State<game::ScreenTable>().screens().size(), 2u);
 }
 
 class ScreenKitTest : public PanelFixture {};
@@ -144,7 +144,7 @@ TEST_F(ScreenKitTest, EveryScreenOfTheGameIsItsTemplatesPageViewAndMediator) {
         {game::kLoadPanelName, "UILoadPage", "", ""},
         {game::kDialogPanelName, "UIDialogPage", "DialogPageMediator", "DialogProxy"},
     };
-    const game::ScreenTable* table = registry.FindTable<game::ScreenTable>();
+    const game::ScreenTable* table = registry.FindState<game::ScreenTable>();
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->screens().size(), std::size(expected));
     auto bundle = context->bundles().Load("share/runtime");

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/CoreTypes.h"
 #include "engine/core/Registry.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/core/World.h"
 
 namespace testing_support {
@@ -29,21 +31,19 @@ inline std::string TakeEvents() {
 class RegistryWorldFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousRegistry_ = engine::Registry::Current();
-        previousWorld_ = engine::World::Current();
         engine::RegisterCoreTypes(registry);
         RegisterFixtureTypes(registry);
         RegisterTestTypes(registry);
-        engine::Registry::SetCurrent(&registry);
+        registryCurrent_.emplace(&registry);
         world = std::make_unique<engine::World>();
-        engine::World::SetCurrent(world.get());
+        worldCurrent_.emplace(world.get());
         Events().clear();
     }
     void TearDown() override {
         if (world) world->EndOfFrame();
         world.reset();
-        engine::World::SetCurrent(previousWorld_);
-        engine::Registry::SetCurrent(previousRegistry_);
+        worldCurrent_.reset();
+        registryCurrent_.reset();
         Events().clear();
     }
     // The fixture's own component classes, then a test file's.
@@ -54,8 +54,8 @@ protected:
     std::unique_ptr<engine::World> world;
 
 private:
-    engine::Registry* previousRegistry_ = nullptr;
-    engine::World* previousWorld_ = nullptr;
+    std::optional<engine::ScopedCurrent<engine::Registry>> registryCurrent_;
+    std::optional<engine::ScopedCurrent<engine::World>> worldCurrent_;
 };
 
 }  // namespace testing_support

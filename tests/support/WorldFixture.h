@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
+#include "engine/core/ScopedCurrent.h"
 #include "engine/core/World.h"
 
 namespace testing_support {
@@ -12,20 +14,19 @@ namespace testing_support {
 class WorldFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = engine::World::Current();
         world_ = std::make_unique<engine::World>();
-        engine::World::SetCurrent(world_.get());
+        current_.emplace(world_.get());
         world_->CreateScene("Test");
     }
     void TearDown() override {
         world_->EndOfFrame();
         world_.reset();
-        engine::World::SetCurrent(previous_);
+        current_.reset();
     }
     std::unique_ptr<engine::World> world_;
 
 private:
-    engine::World* previous_ = nullptr;
+    std::optional<engine::ScopedCurrent<engine::World>> current_;
 };
 
 }  // namespace testing_support

@@ -23,61 +23,60 @@ std::vector<std::string> DefaultRoots() {
 #endif
     return roots;
 }
+
+Registry* RegistryOrEmpty(Registry* chosen) {
+    if (chosen) return chosen;
+    LogError("[AppContext] no registry: call RegisterAll before making the context");
+    static Registry empty;
+    return &empty;
+}
 }  // namespace
 
 AppContext* AppContext::Current() { return gCurrent; }
+void CurrentSlot<AppContext>::Set(AppContext* context) { gCurrent = context; }
 
 AppContext::AppContext(AppOptions options)
-    : registry_(options.registry ? options.registry : Registry::Current()),
-      previousRegistry_(Registry::Current()),
-      previous_(gCurrent) {
-    if (!registry_) {
-        LogError("[AppContext] no registry: call RegisterAll before making the context");
-        static Registry empty;
-        registry_ = &empty;
-    }
-    Registry::SetCurrent(registry_);
-    gCurrent = this;
-
+    : registry_(RegistryOrEmpty(options.registry ? options.registry : Registry::Current())),
+      registryCurrent_(registry_) {
     prefs_ = std::make_unique<Preferences>(options.configDir);
     if (options.bulletPhysics)
         physics_ = std::make_unique<BulletPhysicsBackend>();
     else
         physics_ = std::make_unique<NullPhysicsBackend>();
-    PhysicsBackend::SetCurrent(physics_.get());
+    physicsCurrent_.emplace(physics_.get());
     if (options.deviceAudio)
         audio_ = std::make_unique<SdlMixerAudioBackend>();
     else
         audio_ = std::make_unique<NullAudioBackend>();
-    AudioBackend::SetCurrent(audio_.get());
+    audioCurrent_.emplace(audio_.get());
     world_ = std::make_unique<World>();
-    World::SetCurrent(world_.get());
+    worldCurrent_.emplace(world_.get());
     loop_ = std::make_unique<PlayerLoop>(*world_);
     loop_->AddSystem(LoopPhase::FixedUpdate, anchor_, [] { Physics::Simulate(Time::fixedDeltaTime()); });
     // Unscaled: the assembly test's slow motion must not stretch the sounds.
     loop_->AddSystem(LoopPhase::Update, anchor_, [this] { audio_->Update(Time::unscaledDeltaTime()); });
-    loop_->AddSystem(LoopPhase::Update, anchor_, [] { ParticleSystem::UpdateAll(Time::deltaTime()); });
+    loop_->AddSystem(LoopPhase::Update, anchor_, [this] { ParticleSystem::UpdateAll(*world_, Time::deltaTime()); });
     tweens_ = std::make_unique<TweenManager>();
-    TweenManager::SetCurrent(tweens_.get());
+    tweensCurrent_.emplace(tweens_.get());
     tweens_->AttachTo(*loop_);
     facade_ = std::make_unique<mvc::Facade>();
-    mvc::Facade::SetCurrent(facade_.get());
+    facadeCurrent_.emplace(facade_.get());
     bundles_ = std::make_unique<BundleManager>(options.assetRoots.empty() ? DefaultRoots() : options.assetRoots);
-    BundleManager::SetCurrent(bundles_.get());
+    bundlesCurrent_.emplace(bundles_.get());
     scenes_ = std::make_unique<SceneManager>(*world_, bundles_.get());
-    SceneManager::SetCurrent(scenes_.get());
+    scenesCurrent_.emplace(scenes_.get());
 }
 
 AppContext::~AppContext() {
     // Screens first: mediators and proxies may still send notifications while they go.
-    mvc::Facade::SetCurrent(nullptr);
+    facadeCurrent_.reset();
     facade_.reset();
     // Every object, persistent ones included, while the loop, tweens and services still exist
     // for their OnDestroy callbacks.
-    SceneManager::SetCurrent(nullptr);
+    scenesCurrent_.reset();
     scenes_.reset();
     loop_->tasks().StopAll();
-    World::SetCurrent(nullptr);
+    worldCurrent_.reset();
     world_.reset();
     // Game records and manager state, newest first.
     while (!order_.empty()) {
@@ -86,18 +85,16 @@ AppContext::~AppContext() {
         auto keep = std::move(services_[key]);
         services_.erase(key);
     }
-    BundleManager::SetCurrent(nullptr);
+    bundlesCurrent_.reset();
     bundles_.reset();
-    TweenManager::SetCurrent(nullptr);
+    tweensCurrent_.reset();
     tweens_.reset();
     loop_.reset();
-    AudioBackend::SetCurrent(nullptr);
+    audioCurrent_.reset();
     audio_.reset();
-    PhysicsBackend::SetCurrent(nullptr);
+    physicsCurrent_.reset();
     physics_.reset();
     prefs_.reset();
-    gCurrent = previous_;
-    Registry::SetCurrent(previousRegistry_);
 }
 
 void AppContext::Step(float dt) {

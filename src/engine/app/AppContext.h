@@ -6,6 +6,7 @@
 // another in the same process.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 #include "engine/assets/BundleManager.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Registry.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/core/World.h"
 #include "engine/loop/PlayerLoop.h"
 #include "engine/mvc/Facade.h"
@@ -101,8 +103,9 @@ public:
 private:
     Object anchor_;  // owns the context's own loop systems
     Registry* registry_;
-    Registry* previousRegistry_;
-    AppContext* previous_;
+    // Current for the whole life of the context: put back after everything else has gone.
+    ScopedCurrent<Registry> registryCurrent_;
+    ScopedCurrent<AppContext> contextCurrent_{this};
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<PhysicsBackend> physics_;
     std::unique_ptr<AudioBackend> audio_;
@@ -115,6 +118,20 @@ private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::type_index> order_;
     std::function<void()> beginFrame_;
+    // Each manager is current from when it is made until just before it goes.
+    std::optional<ScopedCurrent<PhysicsBackend>> physicsCurrent_;
+    std::optional<ScopedCurrent<AudioBackend>> audioCurrent_;
+    std::optional<ScopedCurrent<World>> worldCurrent_;
+    std::optional<ScopedCurrent<TweenManager>> tweensCurrent_;
+    std::optional<ScopedCurrent<mvc::Facade>> facadeCurrent_;
+    std::optional<ScopedCurrent<BundleManager>> bundlesCurrent_;
+    std::optional<ScopedCurrent<SceneManager>> scenesCurrent_;
+};
+
+template <>
+struct CurrentSlot<AppContext> {
+    static AppContext* Get() { return AppContext::Current(); }
+    static void Set(AppContext* context);
 };
 
 }  // namespace engine

@@ -23,6 +23,8 @@ AudioBackend& AudioBackend::Current() {
 }
 
 void AudioBackend::SetCurrent(AudioBackend* backend) { gInstalled = backend; }
+AudioBackend* CurrentSlot<AudioBackend>::Get() { return gInstalled; }
+void CurrentSlot<AudioBackend>::Set(AudioBackend* backend) { gInstalled = backend; }
 
 VoiceId AudioBackend::Play(const std::shared_ptr<AudioClip>& clip, const VoiceParams& params) {
     if (!clip || clip->samples() == 0) return 0;

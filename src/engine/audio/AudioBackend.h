@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/ScopedCurrent.h"
 
 namespace engine {
 
@@ -76,6 +77,13 @@ private:
     std::map<VoiceId, Voice> voices_;
     VoiceId nextVoice_ = 1;
     std::uint64_t serial_;
+};
+
+// Guards read the installed backend itself, not the shared null one that stands in for none.
+template <>
+struct CurrentSlot<AudioBackend> {
+    static AudioBackend* Get();
+    static void Set(AudioBackend* backend);
 };
 
 // No device: the clock alone, and a record of what was asked, for tests.

@@ -2,8 +2,15 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 namespace engine {
+
+Component::~Component() {
+    // Every destroy path leaves the phase lists first; this covers a component freed alive (the
+    // last of a world going down).
+    if ((phaseSlots_[0] | phaseSlots_[1] | phaseSlots_[2]) != 0 && gameObject_) gameObject_->world_->Delist(*this);
+}
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 
@@ -33,12 +40,14 @@ void Component::DoAwake() {
 void Component::DoEnable() {
     if (onEnableCalled_ || !awoken_ || !enabled_ || destroyed_ || !gameObject_->activeInHierarchy()) return;
     onEnableCalled_ = true;
+    gameObject_->world_->Enlist(*this);
     OnEnable();
 }
 
 void Component::DoDisable() {
     if (!onEnableCalled_) return;
     onEnableCalled_ = false;
+    gameObject_->world_->NoteDisabled(*this);
     OnDisable();
 }
 
@@ -57,6 +66,7 @@ void Component::DoDestroy() {
 void Component::MarkDestroyed() {
     destroyed_ = true;
     MarkDead();
+    if (gameObject_) gameObject_->world_->Delist(*this);
 }
 
 }  // namespace engine

@@ -15,14 +15,17 @@
 // | SetEnabled(false) while active in hierarchy   | OnDisable                                                 |
 // | first frame phase after being enabled         | Start (once), before that phase's first callback (every   |
 // |                                               | Start of a phase runs before its first Update)            |
-// | each frame / fixed step                       | Update; FixedUpdate; LateUpdate (enabled, active only)    |
+// | each frame / fixed step                       | Update; FixedUpdate; LateUpdate (enabled, active only;    |
+// |                                               | each only if the class overrides it)                      |
 // | Destroy / DestroyImmediate                    | the whole subtree reads dead at once; then per object,    |
 // |                                               | parent before child: OnDisable of each component that was |
 // |                                               | enabled and active, then OnDestroy of each awoken one;    |
 // |                                               | memory is freed at the end of the frame                   |
 // | template instantiation                        | the whole tree and its properties and references exist   |
 // |                                               | before the first Awake, then as "becomes active"          |
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 
@@ -31,9 +34,19 @@ namespace engine {
 class GameObject;
 class Transform;
 
+// Which frame callbacks a component takes part in, fixed when it is added: the phases its class
+// overrides (see PhasesOf), and whether the frame starts it at all (a Transform is never started).
+enum PhaseBits : std::uint8_t {
+    kFixedUpdatePhase = 1,
+    kUpdatePhase = 2,
+    kLateUpdatePhase = 4,
+    kStartedByFrames = 8,
+    kAllPhases = 15,
+};
+
 class Component : public Object {
 public:
-    ~Component() override = default;
+    ~Component() override;
 
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
@@ -79,6 +92,52 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool onDestroyCalled_ = false;
+    // Kept by the world's phase lists: which ones the component belongs to, whether it waits to
+    // join them (or to be started), and where it stands in each (1 + its index; 0 while not listed).
+    std::uint8_t phases_ = kAllPhases;
+    bool enlisting_ = false;
+    std::uint32_t phaseSlots_[3] = {0, 0, 0};
 };
+
+// Finds the overrides from a class derived from T, where protected ones can be named. `&Probe::F`
+// has the type of a member of the class that declares the F that name lookup finds, so it names
+// Component's own F exactly when no class from T up overrides it. An F that cannot be named (a
+// private override, an overload set) counts as overridden: that costs a visit, never a miss.
+template <class T>
+struct PhaseProbe : T {
+    using Own = void (Component::*)();
+    static constexpr bool fixedUpdate = [] {
+        if constexpr (requires { &PhaseProbe::FixedUpdate; })
+            return !std::is_same_v<decltype(&PhaseProbe::FixedUpdate), Own>;
+        else
+            return true;
+    }();
+    static constexpr bool update = [] {
+        if constexpr (requires { &PhaseProbe::Update; })
+            return !std::is_same_v<decltype(&PhaseProbe::Update), Own>;
+        else
+            return true;
+    }();
+    static constexpr bool lateUpdate = [] {
+        if constexpr (requires { &PhaseProbe::LateUpdate; })
+            return !std::is_same_v<decltype(&PhaseProbe::LateUpdate), Own>;
+        else
+            return true;
+    }();
+};
+
+// The frame phases class T overrides; every phase for a class that cannot be derived from (final,
+// or with a destructor out of reach).
+template <class T>
+constexpr std::uint8_t PhasesOf() {
+    static_assert(std::is_base_of_v<Component, T>);
+    if constexpr (std::is_final_v<T> || !std::is_destructible_v<T>) {
+        return kAllPhases;
+    } else {
+        using P = PhaseProbe<T>;
+        return static_cast<std::uint8_t>(kStartedByFrames | (P::fixedUpdate ? kFixedUpdatePhase : 0) |
+                                         (P::update ? kUpdatePhase : 0) | (P::lateUpdate ? kLateUpdatePhase : 0));
+    }
+}
 
 }  // namespace engine

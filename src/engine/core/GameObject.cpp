@@ -45,6 +45,7 @@ GameObject::GameObject() {
     auto t = std::make_unique<Transform>();
     t->gameObject_ = this;
     t->typeName_ = Transform::kTypeName;
+    t->phases_ = 0;
     transform_ = t.get();
     components_.push_back(std::move(t));
 }
@@ -150,15 +151,17 @@ Ref<Component> GameObject::AddComponent(std::string_view typeName) {
     }
     auto owned = type->create();
     Component* raw = owned.get();
-    AttachComponent(std::move(owned), type->name);
+    AttachComponent(std::move(owned), type->name, type->phases);
     return Ref<Component>(raw);
 }
 
-void GameObject::AttachComponent(std::unique_ptr<Component> component, std::string_view typeName) {
+void GameObject::AttachComponent(std::unique_ptr<Component> component, std::string_view typeName,
+                                 std::uint8_t phases) {
     assert(world_);
     Component* raw = component.get();
     raw->gameObject_ = this;
     raw->typeName_ = typeName;
+    raw->phases_ = phases;
     auto refuse = [&](std::string_view why) {
         LogError(fmt::format("[GameObject.AddComponent] {} not added to \"{}\": {}", typeName, name(), why));
         raw->MarkDestroyed();
@@ -169,6 +172,8 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, std::stri
         // A specialised Transform (a RectTransform, say) takes the plain one's place.
         if (typeid(*transform_) != typeid(Transform) || typeid(*t) == typeid(Transform))
             return refuse("it already has a Transform");
+        // Whatever its class overrides, the Transform takes no part in frames.
+        raw->phases_ = 0;
         ReplaceTransform(std::move(component));
     } else {
         components_.push_back(std::move(component));

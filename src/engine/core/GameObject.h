@@ -43,13 +43,15 @@ public:
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
     SceneId scene() const;
+    // The world the object belongs to (also while it is in none of its scenes).
+    World& world() const { return *world_; }
 
     // Components --------------------------------------------------------------------------------
     template <class T, class... Args>
     Ref<T> AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
-        AttachComponent(std::move(owned), T::kTypeName);
+        AttachComponent(std::move(owned), T::kTypeName, PhasesOf<T>());
         return Ref<T>(raw);
     }
     // By registered type name; empty (with a log line) when the name is unknown.
@@ -107,7 +109,7 @@ private:
     friend struct ComponentAccess;
     friend Ref<GameObject> CreatePersistent(std::string name);
     GameObject();
-    void AttachComponent(std::unique_ptr<Component> component, std::string_view typeName);
+    void AttachComponent(std::unique_ptr<Component> component, std::string_view typeName, std::uint8_t phases);
     bool VisitImpl(bool includeInactive, const std::function<bool(const GameObject&)>& visit) const;
     static std::unique_ptr<GameObject> NewDetached(std::string name, World& world);
     void ReplaceTransform(std::unique_ptr<Component> replacement);

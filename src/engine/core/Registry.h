@@ -13,17 +13,18 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Properties.h"
+#include "engine/core/StateSlots.h"
 #include "engine/log/Log.h"
 
 namespace engine {
-
-class Component;
 
 struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;
+    std::uint8_t phases = kAllPhases;  // PhasesOf the class
     std::vector<PropertyInfo> properties;
     const PropertyInfo* FindProperty(std::string_view name) const;
 };
@@ -42,6 +43,7 @@ public:
         ComponentType type;
         type.name = std::string(T::kTypeName);
         type.type = typeid(T);
+        type.phases = PhasesOf<T>();
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             type.create = [] { return std::unique_ptr<Component>(new T()); };
         if constexpr (Describable<T>) {
@@ -84,19 +86,17 @@ public:
     bool Has(std::string_view name) const;
     std::vector<std::string> ComponentNames() const;
 
-    // A table that a layer above keeps beside the types it registers (the game's screens by
-    // panel name, say): one of each class per registry, made on first use, gone with the registry.
+    // What a module or layer above core keeps beside the types it registers (the asset layer's
+    // template key readers and asset kinds, the game's screens by panel name; see StateSlots):
+    // one of each class per registry, made on first use, kept as long as the registry. FindState
+    // is null while none has been made.
     template <class T>
-    T& Table() {
-        std::shared_ptr<void>& slot = tables_[typeid(T)];
-        if (!slot) slot = std::make_shared<T>();
-        return *static_cast<T*>(slot.get());
+    T& State() {
+        return states_.Get<T>();
     }
-    // Null while no such table has been made.
     template <class T>
-    const T* FindTable() const {
-        auto it = tables_.find(typeid(T));
-        return it == tables_.end() ? nullptr : static_cast<const T*>(it->second.get());
+    const T* FindState() const {
+        return states_.Find<T>();
     }
 
 private:
@@ -112,7 +112,7 @@ private:
     std::unordered_map<std::type_index, const ComponentType*> byType_;
     std::map<std::string, FactoryEntry> factories_;
     std::vector<std::string> names_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> tables_;
+    StateSlots states_;
 };
 
 }  // namespace engine

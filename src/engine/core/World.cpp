@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
@@ -13,6 +14,16 @@ struct World::Scene {
     std::vector<std::unique_ptr<GameObject>> roots;
 };
 
+// The enabled components of one phase, in the order they were enabled. Changed only between walks:
+// a walk visits the entries present when it began (new ones are appended past them), a destroyed
+// component leaves an empty entry at once, and a disabled one keeps its entry, passed over, until
+// the next walk begins while none runs and drops it.
+struct World::PhaseList {
+    std::vector<Component*> items;
+    int walks = 0;
+    bool stale = false;  // some entry is empty or disabled
+};
+
 struct World::Impl {
     std::vector<std::unique_ptr<Scene>> scenes;  // creation order; the persistent one first
     // Destroyed and detached, waiting for the end of the frame.
@@ -20,21 +31,18 @@ struct World::Impl {
     std::vector<std::unique_ptr<Component>> deadComponents;
     bool sweepPending = false;
     SceneId nextId = 1;
-    // Reused by every phase so that a frame allocates nothing once warm.
-    std::vector<Component*> phaseScratch;
+    PhaseList phases[3];  // FixedUpdate, Update, LateUpdate
+    // Enabled since the last walk began and not listed or not started yet; weak, since one may be
+    // freed before the next walk. The spare is reused so that a frame allocates nothing once warm.
+    std::vector<Ref<Component>> joining, joiningSpare;
 };
 
 namespace {
-World* gCurrent = nullptr;
+constexpr std::uint8_t kPhaseBit[3] = {kFixedUpdatePhase, kUpdatePhase, kLateUpdatePhase};
+}  // namespace
 
-void CollectEnabled(GameObject& go, std::vector<Component*>& out) {
-    if (!go.IsAlive() || !go.activeSelf()) return;
-    const auto& comps = go.components();
-    // The Transform (always first) has no frame callbacks.
-    for (std::size_t i = 1; i < comps.size(); ++i)
-        if (comps[i]->IsAlive() && comps[i]->isActiveAndEnabled()) out.push_back(comps[i].get());
-    for (auto& child : go.transform().children()) CollectEnabled(*child, out);
-}
+namespace {
+World* gCurrent = nullptr;
 
 Ref<GameObject> FindActiveByName(GameObject& go, std::string_view name) {
     if (!go.IsAlive() || !go.activeSelf()) return {};
@@ -186,29 +194,188 @@ Ref<GameObject> World::Find(std::string_view nameOrPath) const {
     return {};
 }
 
-void World::RunPhase(void (Component::*phase)()) {
-    // A snapshot of what is enabled now: what a callback adds waits for the next phase, what it
-    // destroys reads dead and is skipped. Raw pointers are safe here because nothing destroyed
-    // is freed before EndOfFrame.
-    std::vector<Component*> snapshot;
-    snapshot.swap(impl_->phaseScratch);  // a nested phase simply gets a fresh vector
-    snapshot.clear();
-    for (auto& s : impl_->scenes)
-        for (auto& r : s->roots) CollectEnabled(*r, snapshot);
-    for (Component* c : snapshot)
-        if (c->IsAlive() && !c->started_ && c->onEnableCalled_) c->DoStart();
-    for (Component* c : snapshot) {
-        if (!c->IsAlive() || !c->onEnableCalled_) continue;
-        if (!c->started_) c->DoStart();  // enabled by another component's Start
-        if (c->IsAlive() && c->onEnableCalled_) (c->*phase)();
-    }
-    snapshot.clear();
-    impl_->phaseScratch.swap(snapshot);
+namespace {
+std::size_t IndexOn(const GameObject& go, const Component& c) {
+    const auto& comps = go.components();
+    for (std::size_t i = 0; i < comps.size(); ++i)
+        if (comps[i].get() == &c) return i;
+    return comps.size();
 }
 
-void World::Update() { RunPhase(&Component::Update); }
-void World::FixedUpdate() { RunPhase(&Component::FixedUpdate); }
-void World::LateUpdate() { RunPhase(&Component::LateUpdate); }
+// Which of two siblings comes first in `list`.
+template <class List>
+bool ListedBefore(const List& list, const GameObject* x, const GameObject* y) {
+    for (const auto& entry : list) {
+        if (entry.get() == x) return true;
+        if (entry.get() == y) return false;
+    }
+    return false;
+}
+
+const GameObject* ParentOf(const GameObject* go) {
+    const Transform* p = go->transform().parent();
+    return p ? &p->gameObject() : nullptr;
+}
+
+int DepthOf(const GameObject* go) {
+    int depth = 0;
+    for (go = ParentOf(go); go; go = ParentOf(go)) ++depth;
+    return depth;
+}
+
+// Above this many, one walk over the whole world numbers the objects instead of comparing pairs.
+constexpr std::size_t kPairwiseSortLimit = 16;
+}  // namespace
+
+bool World::HierarchyBefore(const Component& a, const Component& b) const {
+    const GameObject& ga = a.gameObject();
+    const GameObject& gb = b.gameObject();
+    if (&ga == &gb) return IndexOn(ga, a) < IndexOn(ga, b);
+    // Up to the two ancestors that are siblings; an object's components come before its children's.
+    const GameObject* x = &ga;
+    const GameObject* y = &gb;
+    int dx = DepthOf(x), dy = DepthOf(y);
+    for (; dx > dy; --dx) x = ParentOf(x);
+    if (x == y) return false;
+    for (; dy > dx; --dy) y = ParentOf(y);
+    if (x == y) return true;
+    while (ParentOf(x) != ParentOf(y)) {
+        x = ParentOf(x);
+        y = ParentOf(y);
+    }
+    if (const GameObject* parent = ParentOf(x)) return ListedBefore(parent->transform().children(), x, y);
+    if (x->scene_ != y->scene_) {
+        for (const auto& s : impl_->scenes) {
+            if (s->id == x->scene_) return true;
+            if (s->id == y->scene_) return false;
+        }
+        return false;
+    }
+    const Scene* scene = FindScene(x->scene_);
+    return scene && ListedBefore(scene->roots, x, y);
+}
+
+void World::SortByHierarchy(std::vector<Ref<Component>>& batch) const {
+    if (batch.size() <= kPairwiseSortLimit) {
+        std::stable_sort(batch.begin(), batch.end(),
+                         [this](const Ref<Component>& a, const Ref<Component>& b) { return HierarchyBefore(*a, *b); });
+        return;
+    }
+    std::unordered_map<const GameObject*, std::uint32_t> rank;
+    for (const Ref<Component>& c : batch) rank.emplace(&c->gameObject(), 0);
+    std::uint32_t next = 0;
+    std::function<void(const GameObject&)> number = [&](const GameObject& go) {
+        if (auto it = rank.find(&go); it != rank.end()) it->second = next;
+        ++next;
+        for (const auto& child : go.transform().children()) number(*child);
+    };
+    for (const auto& s : impl_->scenes)
+        for (const auto& r : s->roots) number(*r);
+    struct Keyed {
+        std::uint32_t object;
+        std::size_t component;
+        Ref<Component> ref;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(batch.size());
+    for (Ref<Component>& c : batch) {
+        const GameObject& go = c->gameObject();
+        keyed.push_back({rank.at(&go), IndexOn(go, *c), std::move(c)});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return a.object != b.object ? a.object < b.object : a.component < b.component;
+    });
+    for (std::size_t i = 0; i < batch.size(); ++i) batch[i] = std::move(keyed[i].ref);
+}
+
+void World::JoinEnabled() {
+    if (impl_->joining.empty()) return;
+    std::vector<Ref<Component>> batch = std::move(impl_->joiningSpare);
+    batch.swap(impl_->joining);
+    // One disabled meanwhile waits until it is enabled again.
+    std::erase_if(batch, [](const Ref<Component>& r) {
+        Component* c = r.get();
+        if (!c) return true;
+        c->enlisting_ = false;
+        return !c->onEnableCalled_;
+    });
+    if (batch.size() > 1) SortByHierarchy(batch);
+    for (const Ref<Component>& r : batch) {
+        Component& c = *r;
+        for (int p = 0; p < 3; ++p) {
+            if (!(c.phases_ & kPhaseBit[p]) || c.phaseSlots_[p] != 0) continue;
+            PhaseList& list = impl_->phases[p];
+            list.items.push_back(&c);
+            c.phaseSlots_[p] = static_cast<std::uint32_t>(list.items.size());
+        }
+    }
+    // What a Start enables joins at the next walk.
+    for (const Ref<Component>& r : batch)
+        if (Component* c = r.get(); c && c->onEnableCalled_) c->DoStart();
+    batch.clear();
+    if (batch.capacity() > impl_->joiningSpare.capacity()) impl_->joiningSpare = std::move(batch);
+}
+
+void World::Compact(PhaseList& list, int phase) {
+    list.stale = false;
+    std::uint32_t kept = 0;
+    for (Component* c : list.items) {
+        if (!c) continue;
+        if (!c->onEnableCalled_ || c->destroyed_) {
+            c->phaseSlots_[phase] = 0;
+            continue;
+        }
+        list.items[kept++] = c;
+        c->phaseSlots_[phase] = kept;
+    }
+    list.items.resize(kept);
+}
+
+void World::RunPhase(int phase, void (Component::*callback)()) {
+    JoinEnabled();
+    PhaseList& list = impl_->phases[phase];
+    if (list.walks == 0 && list.stale) Compact(list, phase);
+    // Indexed anew each time: a nested walk may append and move the storage. Pointers stay valid
+    // for the walk, since nothing destroyed is freed before EndOfFrame.
+    ++list.walks;
+    for (std::size_t i = 0, n = list.items.size(); i < n; ++i) {
+        Component* c = list.items[i];
+        if (!c || !c->onEnableCalled_) continue;
+        if (!c->started_) c->DoStart();  // passed over by the start pass, enabled again by a Start
+        if (c->IsAlive() && c->onEnableCalled_) (c->*callback)();
+    }
+    --list.walks;
+}
+
+void World::Update() { RunPhase(1, &Component::Update); }
+void World::FixedUpdate() { RunPhase(0, &Component::FixedUpdate); }
+void World::LateUpdate() { RunPhase(2, &Component::LateUpdate); }
+
+void World::Enlist(Component& c) {
+    if (c.enlisting_ || !(c.phases_ & kStartedByFrames)) return;
+    bool waits = !c.started_;
+    for (int p = 0; p < 3; ++p)
+        if ((c.phases_ & kPhaseBit[p]) && c.phaseSlots_[p] == 0) waits = true;
+    if (!waits) return;  // enabled again while still listed: it keeps its places
+    c.enlisting_ = true;
+    impl_->joining.emplace_back(&c);
+}
+
+void World::NoteDisabled(Component& c) {
+    for (int p = 0; p < 3; ++p)
+        if (c.phaseSlots_[p] != 0) impl_->phases[p].stale = true;
+}
+
+void World::Delist(Component& c) {
+    for (int p = 0; p < 3; ++p) {
+        std::uint32_t& slot = c.phaseSlots_[p];
+        if (slot == 0) continue;
+        PhaseList& list = impl_->phases[p];
+        list.items[slot - 1] = nullptr;
+        list.stale = true;
+        slot = 0;
+    }
+}
 
 void World::Sweep() {
     // Moves every dead object and component out of the live trees, keeping the order of the rest.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/StateSlots.h"
 
 namespace engine {
 
@@ -39,10 +40,14 @@ public:
     // "Root/Child/..." starting at a root.
     Ref<GameObject> Find(std::string_view nameOrPath) const;
 
-    // Frame phases. Each works on a snapshot of the components enabled when it begins: Start for
-    // those not started yet, then the phase's callback. So what is added or enabled during a
-    // phase starts in the next phase (an object made in Update gets Start and LateUpdate that
-    // frame, Update the next), and what is destroyed or disabled is skipped at once.
+    // Frame phases. Each phase walks a list of the enabled components whose class overrides it;
+    // the rest cost nothing. What was enabled since the last walk of any phase joins the lists
+    // when a walk begins, after those already listed and among themselves in hierarchy order,
+    // and those not started yet are started then, in that order, whether or not their class
+    // overrides a phase. So what is added or enabled during a phase waits for the next one (an
+    // object made in Update gets Start and LateUpdate that frame, Update the next); what is
+    // destroyed or disabled is skipped at once. A component disabled and enabled again before
+    // the next walk of a phase keeps its place in it; one enabled again later goes to the end.
     void Update();
     void FixedUpdate();
     void LateUpdate();
@@ -52,7 +57,15 @@ public:
     // Live GameObjects in all scenes, the persistent one included.
     std::size_t objectCount() const;
 
+    // What a module above core keeps per world (see StateSlots): it lives as long as the world,
+    // and outlasts the world's objects, whose destructors may still reach it.
+    template <class T>
+    T& State() {
+        return states_.Get<T>();
+    }
+
 private:
+    friend class Component;
     friend class GameObject;
     friend class Transform;
     friend struct ComponentAccess;
@@ -68,10 +81,20 @@ private:
     std::vector<std::unique_ptr<GameObject>>* RootList(SceneId scene);
     void Bury(std::unique_ptr<GameObject> object);
     void Bury(std::unique_ptr<Component> component);
-    void RunPhase(void (Component::*phase)());
+    struct PhaseList;
+    void RunPhase(int phase, void (Component::*callback)());
+    void JoinEnabled();
+    void SortByHierarchy(std::vector<Ref<Component>>& batch) const;
+    bool HierarchyBefore(const Component& a, const Component& b) const;
+    static void Compact(PhaseList& list, int phase);
+    // Kept up by the component's own enable, disable and destroy paths.
+    void Enlist(Component& component);
+    void NoteDisabled(Component& component);
+    void Delist(Component& component);
     void Sweep();
     static void DestroyObject(Object* object, bool immediate);
     static void MakePersistent(GameObject& root);
+    StateSlots states_;
     std::unique_ptr<Impl> impl_;
     SceneId activeScene_ = 0;
     SceneId persistentScene_ = 0;

@@ -319,6 +319,8 @@ void Input::Install(InputBackend* backend) {
 
 InputBackend& Input::backend() { return *S().backend; }
 
+InputBackend* CurrentSlot<InputBackend>::Get() { return S().backend == &NoDevice() ? nullptr : S().backend; }
+
 void Input::BeginFrame() {
     State& s = S();
     // What ended last frame is gone; what stays is still until an event says otherwise.

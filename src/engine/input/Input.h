@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "engine/core/Math.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/input/InputBackend.h"
 #include "engine/input/KeyCode.h"
 
@@ -82,6 +83,14 @@ public:
 
     static bool isGyroAvailable();
     static Gyroscope& gyro();
+};
+
+// A guard installs through Input::Install, so its state is cleared both when the guard begins and
+// when it ends; it reads nullptr while no device is installed.
+template <>
+struct CurrentSlot<InputBackend> {
+    static InputBackend* Get();
+    static void Set(InputBackend* backend) { Input::Install(backend); }
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/ScopedCurrent.h"
 #include "engine/loop/LoopOwner.h"
 #include "engine/loop/Time.h"
 
@@ -35,6 +36,7 @@ public:
 
 private:
     friend class PlayerLoop;
+    friend struct CurrentSlot<DelayedCalls>;
     static void SetCurrent(DelayedCalls* calls);
     void Update();
 

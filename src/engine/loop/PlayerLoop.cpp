@@ -14,31 +14,16 @@ PlayerLoop* currentLoop = nullptr;
 constexpr double kTimeEpsilon = 1e-6;  // see Task.cpp: float frame times summed
 }  // namespace
 
-PlayerLoop::PlayerLoop(World& world)
-    : world_(world),
-      previousTime_(Time::Installed()),
-      previousTasks_(TaskScheduler::Current()),
-      previousCalls_(DelayedCalls::Current()),
-      previousLoop_(currentLoop),
-      delayedCalls_(time_),
-      tasks_(time_) {
-    Time::Install(&time_);
-    TaskScheduler::SetCurrent(&tasks_);
-    DelayedCalls::SetCurrent(&delayedCalls_);
-    currentLoop = this;
-}
+PlayerLoop::PlayerLoop(World& world) : world_(world), delayedCalls_(time_), tasks_(time_) {}
 
 PlayerLoop::~PlayerLoop() {
     // Task frames go first: their locals' destructors may still read the clock or the world.
     tasks_.StopAll();
     tasks_.Collect(true);
-    if (currentLoop == this) currentLoop = previousLoop_;
-    if (TaskScheduler::Current() == &tasks_) TaskScheduler::SetCurrent(previousTasks_);
-    if (DelayedCalls::Current() == &delayedCalls_) DelayedCalls::SetCurrent(previousCalls_);
-    if (Time::Installed() == &time_) Time::Install(previousTime_);
 }
 
 PlayerLoop* PlayerLoop::Current() { return currentLoop; }
+void CurrentSlot<PlayerLoop>::Set(PlayerLoop* loop) { currentLoop = loop; }
 
 void PlayerLoop::Step(float dt) {
     if (stepping_) {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/ScopedCurrent.h"
 #include "engine/loop/DelayedCall.h"
 #include "engine/loop/LoopOwner.h"
 #include "engine/loop/Task.h"
@@ -81,13 +82,20 @@ private:
     PhaseSystems phases_[4];
     SystemId nextSystemId_ = 1;
     bool stepping_ = false;
-    TimeState* previousTime_;
-    TaskScheduler* previousTasks_;
-    DelayedCalls* previousCalls_;
-    PlayerLoop* previousLoop_;
-    // Last: destroyed first, while the time state and the world are still there.
+    // Destroyed right after the guards below, while the time state and the world are still there.
     DelayedCalls delayedCalls_;
     TaskScheduler tasks_;
+    // Last, so that they stop being current before anything of the loop goes.
+    ScopedCurrent<TimeState> timeCurrent_{&time_};
+    ScopedCurrent<TaskScheduler> tasksCurrent_{&tasks_};
+    ScopedCurrent<DelayedCalls> callsCurrent_{&delayedCalls_};
+    ScopedCurrent<PlayerLoop> loopCurrent_{this};
+};
+
+template <>
+struct CurrentSlot<PlayerLoop> {
+    static PlayerLoop* Get() { return PlayerLoop::Current(); }
+    static void Set(PlayerLoop* loop);
 };
 
 }  // namespace engine

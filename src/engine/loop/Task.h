@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ScopedCurrent.h"
 #include "engine/loop/AsyncOperation.h"
 #include "engine/loop/LoopOwner.h"
 #include "engine/loop/Time.h"
@@ -223,6 +224,7 @@ public:
 
 private:
     friend class PlayerLoop;
+    friend struct CurrentSlot<TaskScheduler>;
     friend class TaskHandle;
     friend struct NextFrameAwaiter;
     friend struct EndOfFrameAwaiter;

@@ -2,6 +2,8 @@
 // The one clock of the game. Only the player loop advances it; everything else reads it.
 #include <cstdint>
 
+#include "engine/core/ScopedCurrent.h"
+
 namespace engine {
 
 struct TimeState {
@@ -39,6 +41,12 @@ public:
     // The loop installs its own state; nullptr restores a private default one.
     static void Install(TimeState* state);
     static TimeState* Installed();  // nullptr while the default state is in use
+};
+
+template <>
+struct CurrentSlot<TimeState> {
+    static TimeState* Get() { return Time::Installed(); }
+    static void Set(TimeState* state) { Time::Install(state); }
 };
 
 }  // namespace engine

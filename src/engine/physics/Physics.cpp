@@ -115,6 +115,8 @@ PhysicsBackend& PhysicsBackend::Current() {
 }
 
 void PhysicsBackend::SetCurrent(PhysicsBackend* backend) { gInstalled = backend; }
+PhysicsBackend* CurrentSlot<PhysicsBackend>::Get() { return gInstalled; }
+void CurrentSlot<PhysicsBackend>::Set(PhysicsBackend* backend) { gInstalled = backend; }
 
 void NullPhysicsBackend::Simulate(World& world, float) {
     for (const Ref<Rigidbody>& body : Physics::ActiveBodies(world)) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/Math.h"
+#include "engine/core/ScopedCurrent.h"
 
 namespace engine {
 
@@ -29,6 +30,13 @@ public:
     // its own; a backend that is destroyed while installed uninstalls itself).
     static PhysicsBackend& Current();
     static void SetCurrent(PhysicsBackend* backend);
+};
+
+// Guards read the installed backend itself, not the shared null one that stands in for none.
+template <>
+struct CurrentSlot<PhysicsBackend> {
+    static PhysicsBackend* Get();
+    static void Set(PhysicsBackend* backend);
 };
 
 // No motion and no contacts. What a body is asked is still taken at each step, so nothing

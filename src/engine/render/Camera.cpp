@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/render/EnabledList.h"
 #include "engine/render/RenderPipeline.h"
@@ -21,9 +22,9 @@ Vector2Int& ScreenSizeStore() {
 
 }  // namespace
 
-Camera::~Camera() { EnabledList<Camera>::Remove(this); }
-void Camera::OnEnable() { EnabledList<Camera>::Add(this); }
-void Camera::OnDisable() { EnabledList<Camera>::Remove(this); }
+Camera::~Camera() { EnabledList<Camera>::Of(*this).Remove(this); }
+void Camera::OnEnable() { EnabledList<Camera>::Of(*this).Add(this); }
+void Camera::OnDisable() { EnabledList<Camera>::Of(*this).Remove(this); }
 
 void Camera::SetScreenSize(int width, int height) { ScreenSizeStore() = {std::max(width, 1), std::max(height, 1)}; }
 Vector2Int Camera::screenSize() { return ScreenSizeStore(); }
@@ -143,14 +144,24 @@ bool Camera::Render() {
 }
 
 Ref<Camera> Camera::main() {
-    for (Camera* c : EnabledList<Camera>::Items())
+    World* world = World::Current();
+    if (!world) return {};
+    for (Camera* c : EnabledList<Camera>::Of(*world).Items())
         if (c->IsAlive() && c->gameObject().CompareTag(kMainCameraTag)) return Ref<Camera>(c);
     return {};
 }
 
-std::vector<Ref<Camera>> Camera::allCameras() { return EnabledList<Camera>::Snapshot(); }
+std::vector<Ref<Camera>> Camera::allCameras() {
+    World* world = World::Current();
+    return world ? AllCamerasOf(*world) : std::vector<Ref<Camera>>{};
+}
 
-int Camera::allCamerasCount() { return static_cast<int>(EnabledList<Camera>::Items().size()); }
+std::vector<Ref<Camera>> Camera::AllCamerasOf(World& world) { return EnabledList<Camera>::Of(world).Snapshot(); }
+
+int Camera::allCamerasCount() {
+    World* world = World::Current();
+    return world ? static_cast<int>(EnabledList<Camera>::Of(*world).Items().size()) : 0;
+}
 
 void Camera::Describe(Properties<Camera>& p) {
     p.Bool("orthographic", &Camera::orthographic)

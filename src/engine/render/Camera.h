@@ -25,6 +25,8 @@
 
 namespace engine {
 
+class World;
+
 class Camera;
 
 // Numbered as engines usually number them. Skybox clears like SolidColor (no sky is drawn).
@@ -84,6 +86,8 @@ public:
     // Enabled cameras on active objects, in the order they were enabled.
     static std::vector<Ref<Camera>> allCameras();
     static int allCamerasCount();
+    // (All three are of World::Current(): no camera without one. Of another world:)
+    static std::vector<Ref<Camera>> AllCamerasOf(World& world);
     // Raised for each camera just before it culls and draws (cameras rendered on demand
     // included); a handler may render another camera from here. Once a handler has destroyed the
     // camera, the handlers after it are not called.

@@ -1,15 +1,34 @@
 #include "engine/render/DebugGui.h"
 
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+
 namespace engine {
 namespace {
-std::vector<DebugGui::LabelRecord>& Store() {
-    static std::vector<DebugGui::LabelRecord> labels;
-    return labels;
-}
+struct DebugLabels {
+    std::vector<DebugGui::LabelRecord> labels;
+};
 }  // namespace
 
-void DebugGui::Label(const Rect& rect, std::string text) { Store().push_back({rect, std::move(text)}); }
-const std::vector<DebugGui::LabelRecord>& DebugGui::labels() { return Store(); }
-void DebugGui::Clear() { Store().clear(); }
+std::vector<DebugGui::LabelRecord>& DebugGui::LabelsOf(World& world) { return world.State<DebugLabels>().labels; }
+
+void DebugGui::Label(const Rect& rect, std::string text) {
+    World* world = World::Current();
+    if (!world) {
+        LogError("[DebugGui.Label] no current world to show the label in");
+        return;
+    }
+    LabelsOf(*world).push_back({rect, std::move(text)});
+}
+
+const std::vector<DebugGui::LabelRecord>& DebugGui::labels() {
+    static const std::vector<LabelRecord> kNone;
+    World* world = World::Current();
+    return world ? LabelsOf(*world) : kNone;
+}
+
+void DebugGui::Clear() {
+    if (World* world = World::Current()) LabelsOf(*world).clear();
+}
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 // An immediate-mode debug overlay: code calls Label each frame it wants a label shown; the render
-// pipeline draws the frame's labels over everything and then forgets them. Rectangles are in GUI
+// pipeline draws the frame's labels over everything and then forgets them. The labels are kept
+// per world: Label and labels() are those of World::Current(), and the pipeline draws those of
+// the world it renders. Rectangles are in GUI
 // coordinates, as immediate-mode GUI code writes them: pixels from the screen's top-left corner,
 // y growing downward.
 //
@@ -14,6 +16,8 @@
 
 namespace engine {
 
+class World;
+
 class DebugGui {
 public:
     struct LabelRecord {
@@ -21,9 +25,11 @@ public:
         std::string text;
     };
 
+    // Without a current world the label is dropped, with a log line.
     static void Label(const Rect& rect, std::string text);
-    static const std::vector<LabelRecord>& labels();
+    static const std::vector<LabelRecord>& labels();  // empty without a current world
     static void Clear();
+    static std::vector<LabelRecord>& LabelsOf(World& world);
 
     // The rectangle in screen pixels from the bottom-left corner (y up), on a screen that tall.
     static Rect ToScreen(const Rect& guiRect, int screenHeight) {

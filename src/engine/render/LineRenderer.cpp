@@ -4,9 +4,9 @@
 
 namespace engine {
 
-LineRenderer::~LineRenderer() { EnabledList<LineRenderer>::Remove(this); }
-void LineRenderer::OnEnable() { EnabledList<LineRenderer>::Add(this); }
-void LineRenderer::OnDisable() { EnabledList<LineRenderer>::Remove(this); }
+LineRenderer::~LineRenderer() { EnabledList<LineRenderer>::Of(*this).Remove(this); }
+void LineRenderer::OnEnable() { EnabledList<LineRenderer>::Of(*this).Add(this); }
+void LineRenderer::OnDisable() { EnabledList<LineRenderer>::Of(*this).Remove(this); }
 
 void LineRenderer::SetPoints(std::vector<Vector3> points) {
     points_ = std::move(points);

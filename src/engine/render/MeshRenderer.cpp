@@ -4,9 +4,9 @@
 
 namespace engine {
 
-MeshRenderer::~MeshRenderer() { EnabledList<MeshRenderer>::Remove(this); }
-void MeshRenderer::OnEnable() { EnabledList<MeshRenderer>::Add(this); }
-void MeshRenderer::OnDisable() { EnabledList<MeshRenderer>::Remove(this); }
+MeshRenderer::~MeshRenderer() { EnabledList<MeshRenderer>::Of(*this).Remove(this); }
+void MeshRenderer::OnEnable() { EnabledList<MeshRenderer>::Of(*this).Add(this); }
+void MeshRenderer::OnDisable() { EnabledList<MeshRenderer>::Of(*this).Remove(this); }
 
 void MeshRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
     materials_ = std::move(materials);

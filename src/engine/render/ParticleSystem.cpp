@@ -5,19 +5,20 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/EnabledList.h"
 
 namespace engine {
 
-ParticleSystem::~ParticleSystem() { EnabledList<ParticleSystem>::Remove(this); }
+ParticleSystem::~ParticleSystem() { EnabledList<ParticleSystem>::Of(*this).Remove(this); }
 
 void ParticleSystem::OnEnable() {
-    EnabledList<ParticleSystem>::Add(this);
+    EnabledList<ParticleSystem>::Of(*this).Add(this);
     if (playOnAwake) Play();
 }
 
 void ParticleSystem::OnDisable() {
-    EnabledList<ParticleSystem>::Remove(this);
+    EnabledList<ParticleSystem>::Of(*this).Remove(this);
     Stop(true);
 }
 
@@ -109,9 +110,13 @@ void ParticleSystem::Simulate(float dt) {
     if (!emitting_ && particles_.empty()) playing_ = false;
 }
 
-void ParticleSystem::UpdateAll(float dt) {
-    for (auto& ps : EnabledList<ParticleSystem>::Snapshot())
+void ParticleSystem::UpdateAll(World& world, float dt) {
+    for (auto& ps : EnabledList<ParticleSystem>::Of(world).Snapshot())
         if (ps) ps->Simulate(dt);
+}
+
+void ParticleSystem::UpdateAll(float dt) {
+    if (World* world = World::Current()) UpdateAll(*world, dt);
 }
 
 void ParticleSystem::Describe(Properties<ParticleSystem>& p) {

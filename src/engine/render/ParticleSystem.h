@@ -13,8 +13,8 @@
 //   isEmitting playing and still inside its duration (always, when looping);
 //   isStopped  not playing and no particle left.
 // Disabling the component (or deactivating its object) stops it and clears its particles.
-// The time step comes from outside: the loop calls ParticleSystem::UpdateAll(delta) once per
-// frame (the render module cannot see the clock), and tests call Simulate directly.
+// The time step comes from outside: the app context calls ParticleSystem::UpdateAll(world, delta)
+// once per frame (the render module cannot see the clock), and tests call Simulate directly.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -26,6 +26,8 @@
 #include "engine/render/Material.h"
 
 namespace engine {
+
+class World;
 
 struct ParticleBurst {
     float time = 0;  // seconds into each play
@@ -75,7 +77,8 @@ public:
 
     // Ages, moves and emits over dt seconds (nothing while not playing and empty).
     void Simulate(float dt);
-    // Simulates every enabled system on an active object.
+    // Simulates every enabled system on an active object of the world (of World::Current()).
+    static void UpdateAll(World& world, float dt);
     static void UpdateAll(float dt);
 
     static void Describe(Properties<ParticleSystem>& p);

@@ -7,9 +7,9 @@
 
 namespace engine {
 
-ProjectedShadow::~ProjectedShadow() { EnabledList<ProjectedShadow>::Remove(this); }
-void ProjectedShadow::OnEnable() { EnabledList<ProjectedShadow>::Add(this); }
-void ProjectedShadow::OnDisable() { EnabledList<ProjectedShadow>::Remove(this); }
+ProjectedShadow::~ProjectedShadow() { EnabledList<ProjectedShadow>::Of(*this).Remove(this); }
+void ProjectedShadow::OnEnable() { EnabledList<ProjectedShadow>::Of(*this).Add(this); }
+void ProjectedShadow::OnDisable() { EnabledList<ProjectedShadow>::Of(*this).Remove(this); }
 
 Matrix4x4 ProjectedShadow::FlattenMatrix(const Vector3& lightDirection) const {
     const Vector3 n = glm::normalize(transform().up());

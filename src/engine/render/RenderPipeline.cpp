@@ -42,11 +42,6 @@ struct Frustum {
     }
 };
 
-bool BelongsTo(const GameObject& go, const World& world) {
-    SceneId s = go.scene();
-    return s != 0 && (s == world.persistentScene() || world.HasScene(s));
-}
-
 }  // namespace
 
 RenderPipeline::RenderPipeline(RenderBackend& backend) : backend_(backend) {}
@@ -67,24 +62,22 @@ void RenderPipeline::RenderFrame(World& world) {
     Camera::SetScreenSize(screen_.x, screen_.y);
     backend_.BeginFrame(screen_.x, screen_.y);
 
-    std::vector<Ref<Camera>> cameras;
-    for (auto& c : Camera::allCameras())
-        if (c && BelongsTo(c->gameObject(), world)) cameras.push_back(c);
+    std::vector<Ref<Camera>> cameras = Camera::AllCamerasOf(world);
     std::stable_sort(cameras.begin(), cameras.end(), [](const Ref<Camera>& a, const Ref<Camera>& b) { return a->depth < b->depth; });
     for (auto& c : cameras)
         if (c && c->isActiveAndEnabled()) RenderCamera(*c);
 
     backend_.Begin2D(nullptr, screen_.x, screen_.y);
     if (overlay_) overlay_(backend_, screen_.x, screen_.y);
-    DrawDebugLabels();
+    DrawDebugLabels(world);
     backend_.End2D();
     backend_.EndFrame();
-    DebugGui::Clear();
+    DebugGui::LabelsOf(world).clear();
     ++frames_;
 }
 
-void RenderPipeline::DrawDebugLabels() {
-    const auto& labels = DebugGui::labels();
+void RenderPipeline::DrawDebugLabels(World& world) {
+    const auto& labels = DebugGui::LabelsOf(world);
     if (labels.empty()) return;
     if (debugLabels_) {
         debugLabels_(backend_, labels, screen_.x, screen_.y);
@@ -118,7 +111,7 @@ bool RenderPipeline::RenderCamera(Camera& camera) {
     pass.view = camera.worldToCameraMatrix();
     pass.projection = camera.projectionMatrix();
     pass.position = camera.transform().position();
-    pass.lighting = GatherLighting();
+    pass.lighting = GatherLighting(camera.gameObject().world());
 
     backend_.BeginCamera(pass);
     CollectAndDraw(camera, pass);
@@ -126,13 +119,13 @@ bool RenderPipeline::RenderCamera(Camera& camera) {
     return true;
 }
 
-SceneLighting RenderPipeline::GatherLighting() const {
+SceneLighting RenderPipeline::GatherLighting(World& world) const {
     SceneLighting out;
-    Color amb = RenderSettings::ambientLight();
-    float ai = RenderSettings::ambientIntensity();
+    Color amb = RenderSettings::ambientLight(world);
+    float ai = RenderSettings::ambientIntensity(world);
     out.ambient = Vector3(amb.r, amb.g, amb.b) * ai;
     float best = -1;
-    for (Light* l : EnabledList<Light>::Items()) {
+    for (Light* l : EnabledList<Light>::Of(world).Items()) {
         Vector3 c = Vector3(l->color.r, l->color.g, l->color.b) * l->intensity;
         if (l->type == LightType::Directional) {
             float strength = std::max({c.x, c.y, c.z});
@@ -159,8 +152,10 @@ void RenderPipeline::CollectAndDraw(const Camera& camera, const CameraPass& pass
     const Vector3 forward = camera.transform().forward();
     auto depthOf = [&](const Vector3& p) { return glm::dot(p - eye, forward); };
     const int mask = camera.cullingMask;
+    World& cameraWorld = camera.gameObject().world();
+    const auto& meshRenderers = EnabledList<MeshRenderer>::Of(cameraWorld).Items();
 
-    for (MeshRenderer* r : EnabledList<MeshRenderer>::Items()) {
+    for (MeshRenderer* r : meshRenderers) {
         const GameObject& go = r->gameObject();
         if (!InMask(mask, go.layer())) continue;
         auto filter = go.GetComponent<MeshFilter>();
@@ -179,7 +174,7 @@ void RenderPipeline::CollectAndDraw(const Camera& camera, const CameraPass& pass
                               meshDraws_.size() - 1});
         }
     }
-    for (LineRenderer* l : EnabledList<LineRenderer>::Items()) {
+    for (LineRenderer* l : EnabledList<LineRenderer>::Of(cameraWorld).Items()) {
         if (!InMask(mask, l->gameObject().layer()) || l->segmentCount() == 0) continue;
         LineDraw d;
         d.lineId = l->InstanceId();
@@ -196,7 +191,7 @@ void RenderPipeline::CollectAndDraw(const Camera& camera, const CameraPass& pass
         items_.push_back({Item::Kind::Line, queue, depthOf(Vector3(d.model[3])), reinterpret_cast<std::uintptr_t>(d.material),
                           lineDraws_.size() - 1});
     }
-    for (ParticleSystem* ps : EnabledList<ParticleSystem>::Items()) {
+    for (ParticleSystem* ps : EnabledList<ParticleSystem>::Of(cameraWorld).Items()) {
         if (!InMask(mask, ps->gameObject().layer()) || ps->particleCount() == 0) continue;
         ParticleDraw d;
         d.systemId = ps->InstanceId();
@@ -226,7 +221,7 @@ void RenderPipeline::CollectAndDraw(const Camera& camera, const CameraPass& pass
     std::size_t i = 0;
     for (; i < items_.size() && items_[i].queue <= Material::kTransparentBoundary; ++i) issue(items_[i]);
 
-    const auto& shadows = EnabledList<ProjectedShadow>::Items();
+    const auto& shadows = EnabledList<ProjectedShadow>::Of(cameraWorld).Items();
     if (!shadows.empty()) {
         Vector3 lightDir = pass.lighting.hasDirectional ? pass.lighting.directionalDirection : Vector3(0);
         for (ProjectedShadow* s : shadows) {
@@ -234,7 +229,7 @@ void RenderPipeline::CollectAndDraw(const Camera& camera, const CameraPass& pass
             const Vector3 n = s->transform().up();
             const Vector3 p0 = s->transform().position();
             const Matrix4x4 flatten = s->FlattenMatrix(lightDir);
-            for (MeshRenderer* r : EnabledList<MeshRenderer>::Items()) {
+            for (MeshRenderer* r : meshRenderers) {
                 if (!r->castShadows || &r->gameObject() == &s->gameObject()) continue;
                 if (!InMask(s->casterMask, r->gameObject().layer())) continue;
                 auto filter = r->gameObject().GetComponent<MeshFilter>();

@@ -3,11 +3,12 @@
 // depths in the order they were enabled) into its target or onto the screen, then the overlay
 // (the UI, drawn by the module above through the backend's 2D pass) and the debug labels.
 //
-// Per camera: Camera::onPreCull, then the visible renderers — enabled, on an active object, on a
-// layer of the camera's culling mask and, for meshes, with bounds inside the view — are drawn:
-// opaque queues first (grouped by material), then the shadow stand-ins, then the transparent
-// queues farthest first. The lists of renderers, cameras and lights are kept by the components
-// themselves as they are enabled and disabled, so a frame walks only what can draw.
+// Per camera: Camera::onPreCull, then the visible renderers of the camera's world — enabled, on an
+// active object, on a layer of the camera's culling mask and, for meshes, with bounds inside the
+// view — are drawn: opaque queues first (grouped by material), then the shadow stand-ins, then the
+// transparent queues farthest first, lit by that world's lights and ambient light. The lists of
+// renderers, cameras and lights are kept per world by the components themselves as they are
+// enabled and disabled, so a frame walks only what can draw.
 //
 // Current() is the pipeline Camera::Render and RenderTexture::ReadPixels use; whoever makes the
 // pipeline makes it current (the app context, a test fixture).
@@ -64,9 +65,9 @@ private:
         std::uintptr_t key;  // groups opaque draws by material
         std::size_t index;
     };
-    SceneLighting GatherLighting() const;
+    SceneLighting GatherLighting(World& world) const;
     void CollectAndDraw(const Camera& camera, const CameraPass& pass);
-    void DrawDebugLabels();
+    void DrawDebugLabels(World& world);
 
     RenderBackend& backend_;
     Vector2Int screen_{1080, 1920};

@@ -10,15 +10,13 @@
 namespace engine::ui {
 
 namespace {
-struct EnabledList {
+// Per world.
+struct EnabledCanvases {
     std::vector<Ref<Canvas>> canvases;
     int walks = 0;  // walks in progress (a visitor may start another)
 };
 
-EnabledList& Enabled() {
-    static EnabledList list;
-    return list;
-}
+EnabledCanvases& Enabled(World& world) { return world.State<EnabledCanvases>(); }
 
 void DropDead(std::vector<Ref<Canvas>>& canvases) {
     std::erase_if(canvases, [](const Ref<Canvas>& c) { return !c; });
@@ -40,29 +38,29 @@ Canvas* CanvasOf(const GameObject& go) {
 void Canvas::Awake() { EnsureRectTransform(gameObject()); }
 
 void Canvas::OnEnable() {
-    Enabled().canvases.emplace_back(this);
+    Enabled(gameObject().world()).canvases.emplace_back(this);
     appliedScale_ = 0;
     if (isRootCanvas()) FitToScreen();
 }
 
 void Canvas::OnDisable() {
-    EnabledList& list = Enabled();
+    EnabledCanvases& list = Enabled(gameObject().world());
     const Ref<Canvas> self(this);
     for (Ref<Canvas>& c : list.canvases)
         if (c == self) c.reset();
     if (list.walks == 0) DropDead(list.canvases);
 }
 
-const std::vector<Ref<Canvas>>& Canvas::BeginWalk() {
-    EnabledList& list = Enabled();
+const std::vector<Ref<Canvas>>& Canvas::BeginWalk(World& world) {
+    EnabledCanvases& list = Enabled(world);
     if (list.walks++ == 0) DropDead(list.canvases);
     return list.canvases;
 }
 
-void Canvas::EndWalk() { --Enabled().walks; }
+void Canvas::EndWalk(World& world) { --Enabled(world).walks; }
 
 void Canvas::LateUpdate() {
-    if (isRootCanvas()) CanvasUpdateRegistry::PerformUpdate();
+    if (isRootCanvas()) CanvasUpdateRegistry::PerformUpdate(gameObject().world());
 }
 
 RectTransform& Canvas::rectTransform() const { return EnsureRectTransform(gameObject()); }
@@ -119,10 +117,14 @@ std::vector<Ref<Canvas>> Canvas::ActiveCanvases() {
     return out;
 }
 
-void Canvas::FitRootCanvases() {
-    ForEachActiveCanvas([](Canvas& c) {
+void Canvas::FitRootCanvases(World& world) {
+    ForEachActiveCanvas(world, [](Canvas& c) {
         if (c.isActiveAndEnabled() && c.isRootCanvas()) c.FitToScreen();
     });
+}
+
+void Canvas::FitRootCanvases() {
+    if (World* world = World::Current()) FitRootCanvases(*world);
 }
 
 void Canvas::ForceUpdateCanvases() { CanvasUpdateRegistry::PerformUpdate(); }

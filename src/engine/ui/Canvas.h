@@ -10,9 +10,11 @@
 // one (a camera filling the screen, the case the game uses); the camera is kept for rendering.
 #include <cstddef>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/World.h"
 #include "engine/render/Rect.h"
 
 namespace engine {
@@ -49,6 +51,8 @@ public:
     Rect pixelRect() const;
     RectTransform& rectTransform() const;
 
+    // The lists are per world; the overloads without one are of World::Current() (no canvas
+    // without one).
     // Every enabled canvas, in the order they were enabled: a copy, for a caller that keeps it.
     static std::vector<Ref<Canvas>> ActiveCanvases();
     // Calls visit(Canvas&) for every enabled canvas, in the order they were enabled, without
@@ -56,8 +60,11 @@ public:
     // destroy canvases (and walk them again): a canvas enabled during the walk is not visited,
     // one disabled or destroyed before the walk reaches it is skipped.
     template <class Visit>
+    static void ForEachActiveCanvas(World& world, Visit&& visit);
+    template <class Visit>
     static void ForEachActiveCanvas(Visit&& visit);
     // Fits every enabled root canvas to the current screen (a no-op for those already fitted).
+    static void FitRootCanvases(World& world);
     static void FitRootCanvases();
     // Brings every canvas up to date (layout included); the UI's own pass calls it.
     static void ForceUpdateCanvases();
@@ -74,22 +81,28 @@ private:
     // A walk reads the list by index. While any walk runs, a canvas disabled leaves an empty
     // slot instead of closing the gap, so no walk skips or repeats an entry; the slots are
     // dropped once no walk runs.
-    static const std::vector<Ref<Canvas>>& BeginWalk();
-    static void EndWalk();
+    static const std::vector<Ref<Canvas>>& BeginWalk(World& world);
+    static void EndWalk(World& world);
 
     void FitToScreen();
     float appliedScale_ = 0;  // the scale factor the rectangle was last fitted with
 };
 
 template <class Visit>
-void Canvas::ForEachActiveCanvas(Visit&& visit) {
+void Canvas::ForEachActiveCanvas(World& world, Visit&& visit) {
     struct Walk {
-        const std::vector<Ref<Canvas>>& list = BeginWalk();
-        ~Walk() { EndWalk(); }
-    } walk;
+        World& world;
+        const std::vector<Ref<Canvas>>& list = BeginWalk(world);
+        ~Walk() { EndWalk(world); }
+    } walk{world};
     // Entries appended during the walk lie past `n`; the list may reallocate, so index it anew.
     for (std::size_t i = 0, n = walk.list.size(); i < n; ++i)
         if (Canvas* c = walk.list[i].get()) visit(*c);
+}
+
+template <class Visit>
+void Canvas::ForEachActiveCanvas(Visit&& visit) {
+    if (World* world = World::Current()) ForEachActiveCanvas(*world, std::forward<Visit>(visit));
 }
 
 // The nearest enabled canvas at or above the object, or null.

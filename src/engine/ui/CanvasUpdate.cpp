@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
@@ -11,8 +13,6 @@
 namespace engine::ui {
 
 namespace {
-bool gRunning = false;
-
 // A walk reads the list by index. While any walk runs, a component unwatched leaves an empty
 // slot instead of closing the gap, so no walk skips or repeats an entry; the slots are dropped
 // once the last walk ends.
@@ -22,10 +22,16 @@ struct WatchList {
     bool holes = false;
 };
 
-WatchList& Watched() {
-    static WatchList list;
-    return list;
-}
+// Per world.
+struct CanvasUpdateState {
+    WatchList watched;
+    bool running = false;
+    // Kept from call to call (the update never runs inside itself), so a steady frame allocates
+    // nothing.
+    LayoutSignature now;
+};
+
+CanvasUpdateState& StateOf(World& world) { return world.State<CanvasUpdateState>(); }
 
 void DropEmpty(WatchList& list) {
     std::erase_if(list.entries, [](const Ref<Component>& c) { return !c; });
@@ -36,16 +42,16 @@ void DropEmpty(WatchList& list) {
 // in the order they were watched, without copying the list. One watched during the walk is not
 // visited; one unwatched or destroyed before the walk reaches it is skipped.
 template <class Visit>
-void ForEachWatched(Visit&& visit) {
+void ForEachWatched(World& world, Visit&& visit) {
     struct Walk {
-        WatchList& list = Watched();
-        Walk() {
+        WatchList& list;
+        explicit Walk(WatchList& l) : list(l) {
             if (list.walks++ == 0) DropEmpty(list);
         }
         ~Walk() {
             if (--list.walks == 0 && list.holes) DropEmpty(list);
         }
-    } walk;
+    } walk(StateOf(world).watched);
     WatchList& list = walk.list;
     // Entries appended during the walk lie past `n`; the list may reallocate, so index it anew.
     for (std::size_t i = 0, n = list.entries.size(); i < n; ++i) {
@@ -57,14 +63,14 @@ void ForEachWatched(Visit&& visit) {
 }  // namespace
 
 void WatchLayout(Component& component) {
-    auto& entries = Watched().entries;
+    auto& entries = StateOf(component.gameObject().world()).watched.entries;
     for (auto& c : entries)
         if (c.get() == &component) return;
     entries.emplace_back(&component);
 }
 
 void UnwatchLayout(Component& component) {
-    WatchList& list = Watched();
+    WatchList& list = StateOf(component.gameObject().world()).watched;
     const Ref<Component> self(&component);
     if (list.walks == 0) {
         std::erase_if(list.entries, [&](const Ref<Component>& c) { return !c || c == self; });
@@ -77,16 +83,15 @@ void UnwatchLayout(Component& component) {
         }
 }
 
-bool CanvasUpdateRegistry::IsPerformingUpdate() { return gRunning; }
+bool CanvasUpdateRegistry::IsPerformingUpdate(World& world) { return StateOf(world).running; }
 
-void CanvasUpdateRegistry::PerformUpdate() {
-    if (gRunning) return;
-    gRunning = true;
-    Canvas::FitRootCanvases();
-    // Kept from call to call (the update never runs inside itself), so a steady frame allocates
-    // nothing.
-    static LayoutSignature now;
-    ForEachWatched([](Component& c, ILayoutWatch& w) {
+void CanvasUpdateRegistry::PerformUpdate(World& world) {
+    CanvasUpdateState& state = StateOf(world);
+    if (state.running) return;
+    state.running = true;
+    Canvas::FitRootCanvases(world);
+    ForEachWatched(world, [&state](Component& c, ILayoutWatch& w) {
+        LayoutSignature& now = state.now;
         now.Clear();
         w.ComputeLayoutSignature(now);
         if (w.seen_ && now == w.lastSignature_) return;
@@ -94,27 +99,45 @@ void CanvasUpdateRegistry::PerformUpdate() {
         w.seen_ = true;
         if (auto* rt = AsRectTransform(&c.transform())) LayoutRebuilder::MarkLayoutForRebuild(*rt);
     });
-    if (LayoutRebuilder::HasPending()) {
-        LayoutRebuilder::RebuildPending();
-        RememberLayoutSignatures();
+    if (LayoutRebuilder::HasPending(world)) {
+        LayoutRebuilder::RebuildPending(world);
+        RememberLayoutSignatures(world);
     }
-    gRunning = false;
+    state.running = false;
 }
 
-void CanvasUpdateRegistry::RebuildMarkedLayouts() {
-    if (gRunning || !LayoutRebuilder::HasPending()) return;
-    gRunning = true;
-    LayoutRebuilder::RebuildPending();
-    RememberLayoutSignatures();
-    gRunning = false;
+void CanvasUpdateRegistry::RebuildMarkedLayouts(World& world) {
+    CanvasUpdateState& state = StateOf(world);
+    if (state.running || !LayoutRebuilder::HasPending(world)) return;
+    state.running = true;
+    LayoutRebuilder::RebuildPending(world);
+    RememberLayoutSignatures(world);
+    state.running = false;
 }
 
-void CanvasUpdateRegistry::RememberLayoutSignatures() {
-    ForEachWatched([](Component&, ILayoutWatch& w) {
+void CanvasUpdateRegistry::RememberLayoutSignatures(World& world) {
+    ForEachWatched(world, [](Component&, ILayoutWatch& w) {
         w.lastSignature_.Clear();
         w.ComputeLayoutSignature(w.lastSignature_);
         w.seen_ = true;
     });
+}
+
+bool CanvasUpdateRegistry::IsPerformingUpdate() {
+    World* world = World::Current();
+    return world && IsPerformingUpdate(*world);
+}
+
+void CanvasUpdateRegistry::PerformUpdate() {
+    if (World* world = World::Current()) PerformUpdate(*world);
+}
+
+void CanvasUpdateRegistry::RebuildMarkedLayouts() {
+    if (World* world = World::Current()) RebuildMarkedLayouts(*world);
+}
+
+void CanvasUpdateRegistry::RememberLayoutSignatures() {
+    if (World* world = World::Current()) RememberLayoutSignatures(*world);
 }
 
 }  // namespace engine::ui

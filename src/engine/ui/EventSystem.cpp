@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Properties.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Time.h"
@@ -12,10 +13,12 @@
 namespace engine::ui {
 
 namespace {
-std::vector<Ref<EventSystem>>& Systems() {
-    static std::vector<Ref<EventSystem>> systems;
-    return systems;
-}
+// Per world.
+struct EnabledSystems {
+    std::vector<Ref<EventSystem>> systems;
+};
+
+std::vector<Ref<EventSystem>>& Systems(World& world) { return world.State<EnabledSystems>().systems; }
 
 // The object and its parents up to (not including) `stop`, captured before any handler runs.
 std::vector<Ref<GameObject>> ChainUpTo(const Ref<GameObject>& from, const GameObject* stop) {
@@ -35,35 +38,40 @@ const GameObject* CommonRoot(const Ref<GameObject>& a, const Ref<GameObject>& b)
 }
 }  // namespace
 
-EventSystem* EventSystem::current() {
-    auto& systems = Systems();
+EventSystem* EventSystem::CurrentOf(World& world) {
+    auto& systems = Systems(world);
     std::erase_if(systems, [](const Ref<EventSystem>& s) { return !s; });
     for (auto& s : systems)
         if (s->isActiveAndEnabled()) return s.get();
     return nullptr;
 }
 
-void EventSystem::OnEnable() { Systems().emplace_back(this); }
+EventSystem* EventSystem::current() {
+    World* world = World::Current();
+    return world ? CurrentOf(*world) : nullptr;
+}
+
+void EventSystem::OnEnable() { Systems(gameObject().world()).emplace_back(this); }
 
 void EventSystem::OnDisable() {
     Ref<EventSystem> self(this);
-    std::erase_if(Systems(), [&](const Ref<EventSystem>& s) { return !s || s == self; });
+    std::erase_if(Systems(gameObject().world()), [&](const Ref<EventSystem>& s) { return !s || s == self; });
     // A press or drag in progress is dropped with the system that tracked it.
     pointer_ = PointerEventData{};
     havePosition_ = false;
 }
 
 void EventSystem::Update() {
-    if (current() == this) Process();
+    if (CurrentOf(gameObject().world()) == this) Process();
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPoint) const {
-    return ui::RaycastAll(screenPoint);
+    return ui::RaycastAll(gameObject().world(), screenPoint);
 }
 
 bool EventSystem::IsPointerOverGameObject() const {
     const Vector3 p = Input::mousePosition();
-    return !ui::RaycastAll({p.x, p.y}).empty();
+    return !RaycastAll({p.x, p.y}).empty();
 }
 
 void EventSystem::SetSelectedGameObject(const Ref<GameObject>& go) {
@@ -103,7 +111,7 @@ void EventSystem::Process() {
     d.button = InputButton::Left;
 
     // The ray cast brings the canvases up to date first.
-    const std::vector<RaycastResult> hits = ui::RaycastAll(position);
+    const std::vector<RaycastResult> hits = RaycastAll(position);
     d.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
     const Ref<GameObject> over = d.pointerCurrentRaycast.gameObject;
 

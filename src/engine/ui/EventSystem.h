@@ -24,6 +24,7 @@
 namespace engine {
 template <class T>
 class Properties;
+class World;
 }
 
 namespace engine::ui {
@@ -35,8 +36,10 @@ public:
 
     int pixelDragThreshold = 10;
 
-    // The one that processes input, or null when none is enabled.
+    // The one that processes input, or null when none is enabled: the first enabled, in the
+    // order they were enabled, of World::Current() (of `world`).
     static EventSystem* current();
+    static EventSystem* CurrentOf(World& world);
 
     Ref<GameObject> currentSelectedGameObject() const { return selected_ ? selected_ : Ref<GameObject>(); }
     // Deselects the old object and selects the new one (null deselects). Refused, with a log line,

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/CanvasUpdate.h"
 #include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/RectTransform.h"
@@ -13,10 +14,12 @@ namespace engine::ui {
 
 namespace {
 
-std::vector<Ref<RectTransform>>& Pending() {
-    static std::vector<Ref<RectTransform>> pending;
-    return pending;
-}
+// Per world.
+struct MarkedLayouts {
+    std::vector<Ref<RectTransform>> pending;
+};
+
+std::vector<Ref<RectTransform>>& Pending(World& world) { return world.State<MarkedLayouts>().pending; }
 
 std::vector<Ref<Component>> EnabledWith(const GameObject& go, unsigned kind) {
     std::vector<Ref<Component>> out;
@@ -102,7 +105,7 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect) {
     for (RectTransform* p = rect.parentRect(); p && HasEnabled(p->gameObject(), kLayoutGroupKind); p = p->parentRect())
         root = p;
     if (root == &rect && !HasEnabled(rect.gameObject(), kLayoutControllerKind)) return;
-    auto& pending = Pending();
+    auto& pending = Pending(root->gameObject().world());
     for (auto& r : pending)
         if (r.get() == root) return;
     pending.emplace_back(root);
@@ -110,20 +113,31 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect) {
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) {
     if (!rect.IsAlive()) return;
+    World& world = rect.gameObject().world();
     Rebuild(rect);
-    CanvasUpdateRegistry::RememberLayoutSignatures();
+    CanvasUpdateRegistry::RememberLayoutSignatures(world);
+}
+
+bool LayoutRebuilder::HasPending(World& world) {
+    auto& pending = Pending(world);
+    std::erase_if(pending, [](const Ref<RectTransform>& r) { return !r; });
+    return !pending.empty();
 }
 
 bool LayoutRebuilder::HasPending() {
-    std::erase_if(Pending(), [](const Ref<RectTransform>& r) { return !r; });
-    return !Pending().empty();
+    World* world = World::Current();
+    return world && HasPending(*world);
 }
 
 void LayoutRebuilder::RebuildPending() {
+    if (World* world = World::Current()) RebuildPending(*world);
+}
+
+void LayoutRebuilder::RebuildPending(World& world) {
     // A rebuild may mark more (a text re-wrapped by its new width); a few rounds settle it.
-    for (int round = 0; round < 4 && HasPending(); ++round) {
+    for (int round = 0; round < 4 && HasPending(world); ++round) {
         std::vector<Ref<RectTransform>> batch;
-        batch.swap(Pending());
+        batch.swap(Pending(world));
         std::stable_sort(batch.begin(), batch.end(), [](const Ref<RectTransform>& a, const Ref<RectTransform>& b) {
             return Depth(*a) < Depth(*b);
         });

@@ -1,12 +1,14 @@
 #pragma once
 // Rebuilds of automatic layout. A change that moves or resizes laid-out rectangles marks the
 // rectangle; the rebuild runs once for the topmost layout group above it at the next canvas
-// update (CanvasUpdateRegistry), or at once through ForceRebuildLayoutImmediate.
+// update (CanvasUpdateRegistry), or at once through ForceRebuildLayoutImmediate. The marks are
+// kept by the rectangle's world.
 #include <cstdint>
 #include <vector>
 
 namespace engine {
 class Component;
+class World;
 }
 
 namespace engine::ui {
@@ -21,8 +23,11 @@ public:
     // Runs the four layout passes over `rect` and its subtree now.
     static void ForceRebuildLayoutImmediate(RectTransform& rect);
 
-    // Rebuilds everything marked, shallowest first; rebuilds marked meanwhile run too.
+    // Rebuilds everything marked in the world, shallowest first; rebuilds marked meanwhile run
+    // too. Without a world: of World::Current() (nothing without one).
+    static void RebuildPending(World& world);
     static void RebuildPending();
+    static bool HasPending(World& world);
     static bool HasPending();
 };
 

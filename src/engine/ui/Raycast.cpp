@@ -90,13 +90,18 @@ std::vector<int> HierarchyPath(const GameObject& go) {
 }  // namespace
 
 std::vector<RaycastResult> RaycastAll(const Vector2& screenPoint) {
-    CanvasUpdateRegistry::PerformUpdate();
+    World* world = World::Current();
+    return world ? RaycastAll(*world, screenPoint) : std::vector<RaycastResult>{};
+}
+
+std::vector<RaycastResult> RaycastAll(World& world, const Vector2& screenPoint) {
+    CanvasUpdateRegistry::PerformUpdate(world);
     struct Root {
         Ref<Canvas> canvas;
         std::vector<int> path;
     };
     std::vector<Root> roots;
-    Canvas::ForEachActiveCanvas([&](Canvas& c) {
+    Canvas::ForEachActiveCanvas(world, [&](Canvas& c) {
         if (c.isActiveAndEnabled() && c.isRootCanvas()) roots.push_back({Ref<Canvas>(&c), HierarchyPath(c.gameObject())});
     });
     std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {

@@ -10,8 +10,14 @@
 #include "engine/core/Math.h"
 #include "engine/ui/EventData.h"
 
+namespace engine {
+class World;
+}
+
 namespace engine::ui {
 
+std::vector<RaycastResult> RaycastAll(World& world, const Vector2& screenPoint);
+// Of World::Current() (no hit without one).
 std::vector<RaycastResult> RaycastAll(const Vector2& screenPoint);
 
 }  // namespace engine::ui

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Properties.h"
+#include "engine/core/World.h"
 #include "engine/loop/Time.h"
 #include "engine/ui/CanvasUpdate.h"
 #include "engine/ui/RectTransform.h"
@@ -132,7 +133,7 @@ void ScrollRect::UpdatePrevData() {
 void ScrollRect::LateUpdate() {
     if (!content) return;
     // The root canvas above ran the full update earlier in this phase.
-    CanvasUpdateRegistry::RebuildMarkedLayouts();
+    CanvasUpdateRegistry::RebuildMarkedLayouts(gameObject().world());
     UpdateBounds();
     const float dt = Time::unscaledDeltaTime();
     Vector2 offset = CalculateOffset({0, 0});
@@ -206,7 +207,7 @@ void ScrollRect::OnEndDrag(PointerEventData& eventData) {
 
 void ScrollRect::OnScroll(PointerEventData& eventData) {
     if (!IsActiveWithContent()) return;
-    CanvasUpdateRegistry::PerformUpdate();
+    CanvasUpdateRegistry::PerformUpdate(gameObject().world());
     UpdateBounds();
     // Wheel steps away from the user reveal what lies above.
     Vector2 delta = eventData.scrollDelta;
@@ -248,7 +249,7 @@ void ScrollRect::SetNormalizedPosition(const Vector2& p) {
 
 void ScrollRect::SetNormalizedPositionOnAxis(float value, int axis) {
     if (!content) return;
-    CanvasUpdateRegistry::PerformUpdate();
+    CanvasUpdateRegistry::PerformUpdate(gameObject().world());
     UpdateBounds();
     const float hidden = contentBounds_.size()[axis] - viewBounds_.size()[axis];
     const float wantedMin = viewBounds_.min[axis] - value * hidden;

@@ -1,6 +1,7 @@
 #include "engine/ui/Selectable.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -38,7 +39,7 @@ void Selectable::SetInteractable(bool on) {
     if (interactable == on) return;
     interactable = on;
     if (!on) {
-        EventSystem* es = EventSystem::current();
+        EventSystem* es = EventSystem::CurrentOf(gameObject().world());
         if (es && es->currentSelectedGameObject().get() == &gameObject() && !es->alreadySelecting())
             es->SetSelectedGameObject({});
     }
@@ -56,7 +57,7 @@ Selectable::SelectionState Selectable::currentSelectionState() const {
 Image* Selectable::image() const { return dynamic_cast<Image*>(targetGraphic.get()); }
 
 void Selectable::Select() {
-    EventSystem* es = EventSystem::current();
+    EventSystem* es = EventSystem::CurrentOf(gameObject().world());
     if (!es || es->alreadySelecting()) return;
     es->SetSelectedGameObject(Ref<GameObject>(&gameObject()));
 }

@@ -95,11 +95,6 @@ Rect GlyphBounds(const std::vector<GlyphQuad>& glyphs) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool BelongsTo(const GameObject& go, const World& world) {
-    const SceneId s = go.scene();
-    return s != 0 && (s == world.persistentScene() || world.HasScene(s));
-}
-
 enum class DrawKind { None, Image, RawImage, Text };
 
 // What a subtree inherits on the way down (its order and pixels per unit as the walk gives them).
@@ -565,13 +560,13 @@ void UiRenderer::Draw(World& world, RenderBackend& backend, int width, int heigh
     I.target = Rect(0, 0, static_cast<float>(width), static_cast<float>(height));
 
     // Layout and canvas fits as the ray cast sees them.
-    CanvasUpdateRegistry::PerformUpdate();
+    CanvasUpdateRegistry::PerformUpdate(world);
 
     std::size_t count = 0;
     std::size_t enabledIndex = 0;
-    Canvas::ForEachActiveCanvas([&](Canvas& canvas) {
+    Canvas::ForEachActiveCanvas(world, [&](Canvas& canvas) {
         ++enabledIndex;
-        if (!canvas.isActiveAndEnabled() || !canvas.isRootCanvas() || !BelongsTo(canvas.gameObject(), world)) return;
+        if (!canvas.isActiveAndEnabled() || !canvas.isRootCanvas()) return;
         if (I.roots.size() <= count) I.roots.emplace_back();
         RootCanvas& r = I.roots[count++];
         r.canvas = &canvas;

@@ -28,7 +28,7 @@ const ScreenClasses* ScreenTable::Find(std::string_view panelName) const {
 
 const ScreenClasses* FindScreen(std::string_view panelName, const engine::Registry* registry) {
     if (!registry) registry = engine::Registry::Current();
-    const ScreenTable* table = registry ? registry->FindTable<ScreenTable>() : nullptr;
+    const ScreenTable* table = registry ? registry->FindState<ScreenTable>() : nullptr;
     return table ? table->Find(panelName) : nullptr;
 }
 

@@ -77,7 +77,7 @@ bool RegisterScreen(engine::Registry& registry, std::string_view panelName) {
         screen.proxy = std::string(ScreenProxy::kTypeName);
         registered = engine::mvc::RegisterProxyClass<ScreenProxy>(registry) && registered;
     }
-    return registered && registry.Table<ScreenTable>().Add(std::move(screen));
+    return registered && registry.State<ScreenTable>().Add(std::move(screen));
 }
 
 // Clicks ------------------------------------------------------------------------------------------

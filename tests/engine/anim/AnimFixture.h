@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "support/EngineFixture.h"
@@ -12,6 +13,7 @@
 #include "engine/core/CoreTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/json/Json.h"
@@ -31,14 +33,13 @@ public:
 class AnimFixture : public testing_support::RegistryWorldFixture {
 protected:
     void SetUp() override {
-        previousTime_ = engine::Time::Installed();
-        engine::Time::Install(&time);
+        timeCurrent_.emplace(&time);
         RegistryWorldFixture::SetUp();
         world->CreateScene("Anim");
     }
     void TearDown() override {
         RegistryWorldFixture::TearDown();
-        engine::Time::Install(previousTime_);
+        timeCurrent_.reset();
     }
     void RegisterFixtureTypes(engine::Registry& r) override {
         engine::RegisterAnimTypes(r);
@@ -71,7 +72,7 @@ protected:
     engine::TimeState time;
 
 private:
-    engine::TimeState* previousTime_ = nullptr;
+    std::optional<engine::ScopedCurrent<engine::TimeState>> timeCurrent_;
 };
 
 }  // namespace anim_test

@@ -7,6 +7,8 @@
 #include "engine/app/AppContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/loop/Task.h"
+#include "engine/render/DebugGui.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/tween/TweenShortcuts.h"
 
 namespace {
@@ -153,6 +155,11 @@ TEST_F(ContextFixture, ASecondContextInTheSameProcessStartsClean) {
         auto persistent = engine::CreatePersistent("[Singleton]");
         EXPECT_EQ(ctx.world().RootObjects(ctx.world().persistentScene()).size(), 1u);
         EXPECT_EQ(ctx.tweens().TotalPlaying(), 0);
+        // The modules' state of the last run's world is gone with it.
+        EXPECT_EQ(engine::RenderSettings::ambientLight(), engine::Color(0.4f, 0.4f, 0.4f, 1.f));
+        EXPECT_TRUE(engine::DebugGui::labels().empty());
+        engine::RenderSettings::SetAmbientLight(engine::Color(1, 0, 0, 1));
+        engine::DebugGui::Label({0, 0, 10, 10}, "never drawn");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "AssetsFixture.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Math.h"
+#include "engine/core/ScopedCurrent.h"
 #include "support/LogCapture.h"
 
 using namespace engine;
@@ -260,7 +261,7 @@ TEST_F(TemplateTest, ContentMistakesLeaveThatPartOutAndBuildTheRest) {
 }
 
 TEST_F(TemplateTest, AssetReferencesGoThroughTheBundles) {
-    BundleManager::SetCurrent(bundles.get());
+    ScopedCurrent<BundleManager> bundlesCurrent(bundles.get());
     auto t = FromText(R"({"name": "R", "components": [{"type": "TestPanel", "props": {"icon": "test/art:btn"}},
                                                       {"type": "TestPanel", "props": {"icon": "test/art:nope"}},
                                                       {"type": "TestPanel", "props": {"icon": "btn"}},
@@ -268,7 +269,7 @@ TEST_F(TemplateTest, AssetReferencesGoThroughTheBundles) {
     ExpectLog missing(LogLevel::Error, "no asset \"nope\" in bundle \"test/art\"");
     ExpectLog malformed(LogLevel::Warning, "TestPanel.icon: \"btn\" is not a \"bundle:path\" reference");
     Ref<GameObject> root = t->Instantiate();
-    BundleManager::SetCurrent(nullptr);
+    bundlesCurrent.Restore();
     auto panels = root->GetComponents<TestPanel>();
     ASSERT_EQ(panels.size(), 4u);
     EXPECT_EQ(panels[0]->icon, bundles->LoadAsset<Sprite>("test/art:btn"));
@@ -322,13 +323,11 @@ TEST_F(TemplateTest, FailuresToInstantiateAreErrorLinesAndEmptyRefs) {
         EXPECT_FALSE(bundles->Instantiate("test/ui", "numbers"));
     }
     auto t = FromText(R"({"name": "R"})");
-    World* saved = World::Current();
-    World::SetCurrent(nullptr);
     {
+        ScopedCurrent<World> none(nullptr);
         ExpectLog guard(LogLevel::Error, "no current world");
         EXPECT_FALSE(t->Instantiate());
     }
-    World::SetCurrent(saved);
     Ref<GameObject> dead = GameObject::Create("Dead");
     Transform* deadParent = &dead->transform();
     Destroy(dead);

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/core/World.h"
 
 namespace {
@@ -23,17 +25,16 @@ using Event = engine::NullAudioBackend::Event;
 class AudioSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousWorld_ = engine::World::Current();
         world = std::make_unique<engine::World>();
-        engine::World::SetCurrent(world.get());
+        worldCurrent_.emplace(world.get());
         world->CreateScene("Audio");
-        AudioBackend::SetCurrent(&backend);
+        backendCurrent_.emplace(&backend);
     }
     void TearDown() override {
         world->EndOfFrame();
         world.reset();
-        engine::World::SetCurrent(previousWorld_);
-        AudioBackend::SetCurrent(nullptr);
+        worldCurrent_.reset();
+        backendCurrent_.reset();
     }
 
     // A silent clip of `seconds` at 1000 Hz.
@@ -58,7 +59,8 @@ protected:
     std::unique_ptr<engine::World> world;
 
 private:
-    engine::World* previousWorld_ = nullptr;
+    std::optional<engine::ScopedCurrent<engine::World>> worldCurrent_;
+    std::optional<engine::ScopedCurrent<AudioBackend>> backendCurrent_;
 };
 
 TEST_F(AudioSourceTest, PlaysForTheClipsLengthThenStops) {
@@ -175,12 +177,11 @@ TEST_F(AudioSourceTest, AVoiceOfAnotherBackendIsNotPlaying) {
     source->Play();
     {
         NullAudioBackend other;
-        AudioBackend::SetCurrent(&other);
+        engine::ScopedCurrent<AudioBackend> otherCurrent(&other);
         EXPECT_FALSE(source->isPlaying());
         source->Stop();  // reaches neither backend's voices
         EXPECT_TRUE(other.records().empty());
     }
-    AudioBackend::SetCurrent(&backend);
     EXPECT_EQ(AudioBackend::Current().serial(), backend.serial());
     EXPECT_EQ(backend.voiceCount(), 1);
 }

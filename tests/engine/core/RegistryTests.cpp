@@ -6,6 +6,7 @@
 #include "engine/core/CoreTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/core/Transform.h"
 #include "support/LogCapture.h"
 
@@ -103,23 +104,25 @@ struct OtherTable {
 
 TEST(Registry, TablesAreMadeOnFirstUseAndBelongToOneRegistry) {
     Registry a, b;
-    EXPECT_EQ(a.FindTable<TestScreenTable>(), nullptr) << "asking does not make one";
-    a.Table<TestScreenTable>().panels.push_back("UIThingPanel");
-    EXPECT_EQ(&a.Table<TestScreenTable>(), a.FindTable<TestScreenTable>()) << "the same table each time";
-    EXPECT_EQ(a.FindTable<TestScreenTable>()->panels, std::vector<std::string>{"UIThingPanel"});
-    EXPECT_EQ(a.FindTable<OtherTable>(), nullptr) << "one table per class";
-    EXPECT_EQ(b.FindTable<TestScreenTable>(), nullptr) << "nor is it another registry's";
-    EXPECT_TRUE(b.Table<TestScreenTable>().panels.empty());
+    EXPECT_EQ(a.FindState<TestScreenTable>(), nullptr) << "asking does not make one";
+    a.State<TestScreenTable>().panels.push_back("UIThingPanel");
+    EXPECT_EQ(&a.State<TestScreenTable>(), a.FindState<TestScreenTable>()) << "the same table each time";
+    EXPECT_EQ(a.FindState<TestScreenTable>()->panels, std::vector<std::string>{"UIThingPanel"});
+    EXPECT_EQ(a.FindState<OtherTable>(), nullptr) << "one table per class";
+    EXPECT_EQ(b.FindState<TestScreenTable>(), nullptr) << "nor is it another registry's";
+    EXPECT_TRUE(b.State<TestScreenTable>().panels.empty());
 }
 
 TEST(Registry, CurrentIsTheAppRegistryWithTheCoreTypes) {
     ASSERT_NE(Registry::Current(), nullptr);
     EXPECT_NE(Registry::Current()->FindComponent("Transform"), nullptr);
-    Registry local;
     Registry* shared = Registry::Current();
-    Registry::SetCurrent(&local);
-    EXPECT_EQ(Registry::Current(), &local);
-    Registry::SetCurrent(shared);
+    {
+        Registry local;
+        ScopedCurrent<Registry> current(&local);
+        EXPECT_EQ(Registry::Current(), &local);
+    }
+    EXPECT_EQ(Registry::Current(), shared);
 }
 
 // JSON values ------------------------------------------------------------------------------------

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/ScopedCurrent.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "support/LogCapture.h"
@@ -17,11 +19,12 @@ using engine::Vector2;
 // A scripted backend installed as the input source, and a frame step.
 class InputFixture : public ::testing::Test {
 protected:
-    void SetUp() override { Input::Install(&script); }
-    void TearDown() override { Input::Install(nullptr); }
+    void SetUp() override { current_.emplace(&script); }
+    void TearDown() override { current_.reset(); }
     void Frame() { Input::BeginFrame(); }
 
     engine::ScriptedInput script;
+    std::optional<engine::ScopedCurrent<engine::InputBackend>> current_;
 };
 
 struct ButtonFrame {

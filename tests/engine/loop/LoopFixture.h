@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/core/World.h"
 #include "engine/loop/DelayedCall.h"
 #include "engine/loop/PlayerLoop.h"
@@ -33,12 +34,10 @@ struct FrameProbe {
 
 class LoopFixture : public ::testing::Test {
 protected:
-    LoopFixture() : previousWorld_(engine::World::Current()) {
-        engine::World::SetCurrent(&world);
+    LoopFixture() {
         world.CreateScene("Test");
         owner = engine::GameObject::Create("Owner");
     }
-    ~LoopFixture() override { engine::World::SetCurrent(previousWorld_); }
 
     std::string Take() {
         std::string out;
@@ -49,8 +48,8 @@ protected:
 
     engine::TaskScheduler& tasks() { return loop.tasks(); }
 
-    engine::World* previousWorld_;
     engine::World world;
+    engine::ScopedCurrent<engine::World> worldCurrent_{&world};
     engine::PlayerLoop loop{world};
     engine::Ref<engine::GameObject> owner;
     Trace trace;

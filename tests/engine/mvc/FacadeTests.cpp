@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "MvcFixture.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/mvc/Facade.h"
 #include "support/LogCapture.h"
 
@@ -189,11 +190,10 @@ TEST_F(FacadeTest, NotifierSendsThroughTheFacadeItIsRegisteredWith) {
     auto sender = AddMediator("Sender", {});
     auto listener = AddMediator("Listener", {"ping"});
     Facade elsewhere;
-    Facade::SetCurrent(&elsewhere);
+    engine::ScopedCurrent<Facade> current(&elsewhere);
     TakeEvents();
     sender->SendNotification("ping");
     EXPECT_EQ(TakeEvents(), "Listener:ping");
-    Facade::SetCurrent(facade.get());
 }
 
 // Commands ------------------------------------------------------------------------------------------

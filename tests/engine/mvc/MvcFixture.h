@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "support/EngineFixture.h"
 #include "engine/core/CoreTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/core/World.h"
 #include "engine/mvc/Facade.h"
 
@@ -19,21 +21,20 @@ class MvcFixture : public testing_support::RegistryWorldFixture {
 protected:
     void SetUp() override {
         RegistryWorldFixture::SetUp();
-        previousFacade_ = engine::mvc::Facade::Current();
         world->SetActiveScene(world->CreateScene("Test"));
         facade = std::make_unique<engine::mvc::Facade>();
-        engine::mvc::Facade::SetCurrent(facade.get());
+        facadeCurrent_.emplace(facade.get());
     }
     void TearDown() override {
         facade.reset();
-        engine::mvc::Facade::SetCurrent(previousFacade_);
+        facadeCurrent_.reset();
         RegistryWorldFixture::TearDown();
     }
 
     std::unique_ptr<engine::mvc::Facade> facade;
 
 private:
-    engine::mvc::Facade* previousFacade_ = nullptr;
+    std::optional<engine::ScopedCurrent<engine::mvc::Facade>> facadeCurrent_;
 };
 
 }  // namespace mvc_test

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/physics/BulletPhysicsBackend.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
@@ -50,12 +52,11 @@ class BackendFixture : public PhysicsFixture {
 protected:
     void SetUp() override {
         PhysicsFixture::SetUp();
-        previous_ = &engine::PhysicsBackend::Current();
-        engine::PhysicsBackend::SetCurrent(&backend);
+        backendCurrent_.emplace(&backend);
     }
     void TearDown() override {
         PhysicsFixture::TearDown();  // the world goes first: nothing may reach the backend after
-        engine::PhysicsBackend::SetCurrent(previous_);
+        backendCurrent_.reset();
     }
     void Steps(int n) {
         for (int i = 0; i < n; ++i) Physics::Simulate(kStep);
@@ -76,7 +77,7 @@ protected:
     Backend backend;
 
 private:
-    engine::PhysicsBackend* previous_ = nullptr;
+    std::optional<engine::ScopedCurrent<engine::PhysicsBackend>> backendCurrent_;
 };
 
 using BulletTest = BackendFixture<engine::BulletPhysicsBackend>;

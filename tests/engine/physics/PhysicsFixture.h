@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -32,15 +34,14 @@ struct Pose {
 class PhysicsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousWorld_ = engine::World::Current();
         world = std::make_unique<engine::World>();
-        engine::World::SetCurrent(world.get());
+        worldCurrent_.emplace(world.get());
         world->CreateScene("Physics");
     }
     void TearDown() override {
         world->EndOfFrame();
         world.reset();
-        engine::World::SetCurrent(previousWorld_);
+        worldCurrent_.reset();
     }
 
     engine::Ref<engine::GameObject> Make(const std::string& name, const Pose& pose = {},
@@ -59,7 +60,7 @@ protected:
     std::unique_ptr<engine::World> world;
 
 private:
-    engine::World* previousWorld_ = nullptr;
+    std::optional<engine::ScopedCurrent<engine::World>> worldCurrent_;
 };
 
 }  // namespace physics_test

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
@@ -317,13 +318,11 @@ TEST_F(RaycastTest, HitReportsTheBodyOfACompoundCollider) {
 }
 
 TEST_F(RaycastTest, NoWorldNoHit) {
-    engine::World* saved = engine::World::Current();
     Box("box");
-    engine::World::SetCurrent(nullptr);
+    engine::ScopedCurrent<engine::World> none(nullptr);
     RaycastHit hit;
     EXPECT_FALSE(Physics::Raycast(Ray({0, 0, -5}, {0, 0, 1}), hit));
     EXPECT_TRUE(Physics::RaycastAll(Ray({0, 0, -5}, {0, 0, 1})).empty());
-    engine::World::SetCurrent(saved);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RenderFixture.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -238,6 +239,39 @@ TEST_F(PipelineTest, DebugLabelsAreDrawnOnceAsBoxesInScreenSpace) {
     EXPECT_EQ(null.quadCount(), 0);
 }
 
+// Cameras, renderers, lights, the ambient light and debug labels are each world's own: a frame of
+// one world draws none of another's.
+TEST_F(PipelineTest, AFrameDrawsOnlyWhatBelongsToItsWorld) {
+    MakeCamera("Here");
+    auto here = MakeCube("HereCube");
+    engine::World other;
+    other.CreateScene("Other");
+    Ref<MeshRenderer> there;
+    {
+        engine::ScopedCurrent<engine::World> current(&other);
+        MakeCamera("There");
+        there = MakeCube("ThereCube");
+        GameObject::Create("Sun")->AddComponent<engine::Light>();
+        engine::RenderSettings::SetAmbientLight({0, 0, 0, 1});
+        engine::DebugGui::Label({0, 0, 1, 1}, "there");
+    }
+    pipeline->RenderFrame(*world);
+    ASSERT_EQ(null.passes().size(), 1u);
+    EXPECT_EQ(null.passes()[0].cameraName, "Here");
+    EXPECT_EQ(null.passes()[0].meshes, Ids({here}));
+    EXPECT_FALSE(null.passes()[0].lighting.hasDirectional);
+    EXPECT_EQ(null.passes()[0].lighting.ambient, Vector3(0.4f));
+    EXPECT_EQ(null.quadCount(), 0);
+
+    pipeline->RenderFrame(other);
+    ASSERT_EQ(null.passes().size(), 1u);
+    EXPECT_EQ(null.passes()[0].cameraName, "There");
+    EXPECT_EQ(null.passes()[0].meshes, Ids({there}));
+    EXPECT_TRUE(null.passes()[0].lighting.hasDirectional);
+    EXPECT_EQ(null.passes()[0].lighting.ambient, Vector3(0));
+    EXPECT_EQ(null.quadCount(), 1);
+}
+
 TEST_F(PipelineTest, LightingTakesTheBrightestDirectionalAndTheAmbient) {
     auto dim = GameObject::Create("Dim")->AddComponent<engine::Light>();
     dim->intensity = 0.2f;
@@ -263,7 +297,7 @@ TEST_F(PipelineTest, LightingTakesTheBrightestDirectionalAndTheAmbient) {
 
 TEST_F(PipelineTest, RenderWithoutAPipelineIsRefused) {
     auto cam = MakeCamera("Cam");
-    engine::RenderPipeline::SetCurrent(nullptr);
+    engine::ScopedCurrent<engine::RenderPipeline> none(nullptr);
     testing_support::ExpectLog guard(engine::LogLevel::Error, "no render pipeline");
     EXPECT_FALSE(cam->Render());
     engine::Texture2D into;

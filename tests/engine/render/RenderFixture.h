@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -26,19 +28,19 @@ namespace render_test {
 class RenderFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousWorld_ = engine::World::Current();
         world = std::make_unique<engine::World>();
-        engine::World::SetCurrent(world.get());
+        worldCurrent_.emplace(world.get());
         scene = world->CreateScene("Render");
         pipeline = std::make_unique<engine::RenderPipeline>(Backend());
-        engine::RenderPipeline::SetCurrent(pipeline.get());
+        pipelineCurrent_.emplace(pipeline.get());
         pipeline->SetScreenSize(100, 200);
     }
     void TearDown() override {
         world->EndOfFrame();
         world.reset();
+        pipelineCurrent_.reset();
         pipeline.reset();
-        engine::World::SetCurrent(previousWorld_);
+        worldCurrent_.reset();
         engine::RenderSettings::Reset();
         engine::RenderScale::Set(1.f);
         engine::RenderTexture::ReleaseAllTemporaries();
@@ -85,7 +87,8 @@ protected:
     std::shared_ptr<engine::Mesh> cube = engine::Mesh::CreateCube();
 
 private:
-    engine::World* previousWorld_ = nullptr;
+    std::optional<engine::ScopedCurrent<engine::World>> worldCurrent_;
+    std::optional<engine::ScopedCurrent<engine::RenderPipeline>> pipelineCurrent_;
 };
 
 }  // namespace render_test

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "RenderFixture.h"
 #include "engine/core/CoreTypes.h"
 #include "engine/core/Registry.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -18,19 +21,18 @@ class RenderTypes : public render_test::RenderFixture {
 protected:
     void SetUp() override {
         RenderFixture::SetUp();
-        previous_ = engine::Registry::Current();
         engine::RegisterCoreTypes(registry);
         engine::RegisterRenderTypes(registry);
-        engine::Registry::SetCurrent(&registry);
+        registryCurrent_.emplace(&registry);
     }
     void TearDown() override {
-        engine::Registry::SetCurrent(previous_);
+        registryCurrent_.reset();
         RenderFixture::TearDown();
     }
     engine::Registry registry;
 
 private:
-    engine::Registry* previous_ = nullptr;
+    std::optional<engine::ScopedCurrent<engine::Registry>> registryCurrent_;
 };
 
 TEST_F(RenderTypes, EveryComponentIsRegisteredByName) {

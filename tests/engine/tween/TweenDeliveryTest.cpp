@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Object.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/mvc/DeliveryHarness.h"
 #include "engine/tween/TweenManager.h"
 
@@ -13,9 +14,6 @@ struct TweenCallbackAdapter {
     using Handle = engine::Sequence;
     // Update from inside a tween callback is refused by design.
     static constexpr bool kReentrant = false;
-
-    TweenCallbackAdapter() : previous(engine::TweenManager::Current()) { engine::TweenManager::SetCurrent(&tweens); }
-    ~TweenCallbackAdapter() { engine::TweenManager::SetCurrent(previous); }
 
     Handle Subscribe(const std::string&, std::function<void()> fn) {
         auto seq = tweens.CreateSequence(owner);
@@ -27,7 +25,7 @@ struct TweenCallbackAdapter {
 
     engine::Object owner;
     engine::TweenManager tweens;
-    engine::TweenManager* previous;
+    engine::ScopedCurrent<engine::TweenManager> current{&tweens};
 };
 
 }  // namespace

@@ -5,10 +5,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/tween/TweenManager.h"
@@ -19,19 +21,17 @@ namespace tween_test {
 class TweenFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousWorld_ = engine::World::Current();
-        previousManager_ = engine::TweenManager::Current();
         world = std::make_unique<engine::World>();
-        engine::World::SetCurrent(world.get());
+        worldCurrent_.emplace(world.get());
         world->CreateScene("Test");
-        engine::TweenManager::SetCurrent(&tweens);
+        tweensCurrent_.emplace(&tweens);
         owner = Make("Owner");
     }
     void TearDown() override {
-        engine::TweenManager::SetCurrent(previousManager_);
+        tweensCurrent_.reset();
         world->EndOfFrame();
         world.reset();
-        engine::World::SetCurrent(previousWorld_);
+        worldCurrent_.reset();
     }
 
     engine::Ref<engine::GameObject> Make(const std::string& name) { return engine::GameObject::Create(name); }
@@ -63,8 +63,8 @@ protected:
     std::vector<std::string> events;
 
 private:
-    engine::World* previousWorld_ = nullptr;
-    engine::TweenManager* previousManager_ = nullptr;
+    std::optional<engine::ScopedCurrent<engine::World>> worldCurrent_;
+    std::optional<engine::ScopedCurrent<engine::TweenManager>> tweensCurrent_;
 };
 
 // Rotations compare by what they do to the axes, which is free of the q / -q ambiguity.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TweenFixture.h"
+#include "engine/core/ScopedCurrent.h"
 #include "support/LogCapture.h"
 
 namespace tween_test {
@@ -295,10 +296,9 @@ TEST_F(TweenTest, MisuseIsRefusedWithALogLine) {
         EXPECT_FALSE(t.IsActive());
     }
     {
-        engine::TweenManager::SetCurrent(nullptr);
+        engine::ScopedCurrent<engine::TweenManager> none(nullptr);
         testing_support::ExpectLog error(engine::LogLevel::Error, "[DOMove] no TweenManager is current");
         EXPECT_FALSE(engine::DOMove(owner->transform(), Vector3(1), 1.f).IsActive());
-        engine::TweenManager::SetCurrent(&tweens);
     }
     float value = 0;
     Tween t = FloatTo(value, 1.f, 1.f);

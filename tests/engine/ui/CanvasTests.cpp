@@ -7,6 +7,7 @@
 
 #include "UiFixture.h"
 #include "engine/ui/CanvasUpdate.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/LayoutRebuilder.h"
 
 namespace ui_test {
@@ -163,6 +164,34 @@ TEST_F(CanvasWalkTest, ThePollOfLayoutComponentsMayChangeTheListItWalks) {
         Frame();
         EXPECT_EQ(polled([] { CanvasUpdateRegistry::PerformUpdate(); }), "");
     }
+}
+
+// Each world keeps its own canvases, event systems and layout marks: the accessors without a world
+// answer for the current one, and one world's canvas update leaves the other's marks alone.
+TEST_F(CanvasWalkTest, EachWorldKeepsItsOwnCanvasesEventSystemsAndLayoutMarks) {
+    using engine::ui::CanvasUpdateRegistry;
+    using engine::ui::EventSystem;
+    using engine::ui::LayoutRebuilder;
+    engine::World other;
+    other.CreateScene("Other");
+    Ref<EventSystem> otherEvents;
+    {
+        engine::ScopedCurrent<engine::World> current(&other);
+        MakeCanvas("OtherCanvas");
+        otherEvents = engine::GameObject::Create("OtherEvents")->AddComponent<EventSystem>();
+        engine::GameObject::Create("Grid")->AddComponent<engine::ui::GridLayoutGroup>();  // marks itself
+        EXPECT_EQ(Names(Canvas::ActiveCanvases()), "OtherCanvas");
+        EXPECT_EQ(EventSystem::current(), otherEvents.get());
+    }
+    EXPECT_EQ(Names(Canvas::ActiveCanvases()), "Canvas");
+    EXPECT_EQ(EventSystem::current(), eventSystem.get());
+    EXPECT_EQ(EventSystem::CurrentOf(other), otherEvents.get());
+    EXPECT_TRUE(LayoutRebuilder::HasPending(other));
+    EXPECT_FALSE(LayoutRebuilder::HasPending(world));
+    CanvasUpdateRegistry::PerformUpdate();
+    EXPECT_TRUE(LayoutRebuilder::HasPending(other));
+    CanvasUpdateRegistry::PerformUpdate(other);
+    EXPECT_FALSE(LayoutRebuilder::HasPending(other));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/core/World.h"
 #include "engine/loop/PlayerLoop.h"
 #include "engine/ui/Canvas.h"
@@ -64,8 +65,7 @@ std::vector<float> MixedSizes(int count) {
 // A 400 × 600 scroll view under a root canvas with a list on it, in a world of its own.
 class ListViewFixture : public ::testing::Test {
 protected:
-    ListViewFixture() : previousWorld_(engine::World::Current()) {
-        engine::World::SetCurrent(&world);
+    ListViewFixture() {
         world.CreateScene("Test");
         engine::ui::Screen::Reset();
         auto canvasGo = engine::GameObject::Create("Canvas");
@@ -77,10 +77,7 @@ protected:
         scroll->movementType = ScrollRect::MovementType::Clamped;
         list = scrollGo->AddComponent<ListView>();
     }
-    ~ListViewFixture() override {
-        world.EndOfFrame();
-        engine::World::SetCurrent(previousWorld_);
-    }
+    ~ListViewFixture() override { world.EndOfFrame(); }
 
     void Load(int count, ListViewDirection direction = ListViewDirection::Vertical) {
         rows.sizes = MixedSizes(count);
@@ -164,8 +161,8 @@ protected:
     // A 600-pixel view over cells of at least 40 pixels shows at most 16 at once.
     int MaxViews() const { return 16 + 2 * list->bufferCells; }
 
-    engine::World* previousWorld_;
     engine::World world;
+    engine::ScopedCurrent<engine::World> worldCurrent_{&world};
     engine::PlayerLoop loop{world};
     Ref<engine::GameObject> owner;
     Ref<ScrollRect> scroll;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/core/World.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/ui/Canvas.h"
@@ -19,8 +20,7 @@ namespace {
 
 class TextAllocationTest : public ::testing::Test {
 protected:
-    TextAllocationTest() : previous_(engine::World::Current()) {
-        engine::World::SetCurrent(&world);
+    TextAllocationTest() {
         world.CreateScene("Test");
         auto canvas = engine::GameObject::Create("Canvas");
         canvas->AddComponent<engine::ui::Canvas>();
@@ -30,10 +30,7 @@ protected:
         // Longer than any string keeps inline, so a copy of it would allocate.
         label->text = "Mortise and tenon, dovetail and finger joints, 榫卯";
     }
-    ~TextAllocationTest() override {
-        world.EndOfFrame();
-        engine::World::SetCurrent(previous_);
-    }
+    ~TextAllocationTest() override { world.EndOfFrame(); }
 
     // Allocations made while the label answers what a frame asks of it, `times` over.
     long AllocationsAnswering(int times) {
@@ -47,8 +44,8 @@ protected:
         return allocations;
     }
 
-    engine::World* previous_;
     engine::World world;
+    engine::ScopedCurrent<engine::World> worldCurrent_{&world};
     engine::Ref<engine::ui::Text> label;
 };
 

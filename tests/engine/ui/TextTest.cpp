@@ -9,6 +9,7 @@
 #include "engine/anim/IColorTarget.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/core/World.h"
 #include "engine/font/FreeTypeReference.h"
 #include "engine/loop/PlayerLoop.h"
@@ -33,8 +34,7 @@ using ui_test::ResetLabelInputs;
 // A root canvas in a world of its own, with one label of a fixed size under it.
 class TextFixture : public ::testing::Test {
 protected:
-    TextFixture() : previousWorld_(engine::World::Current()) {
-        engine::World::SetCurrent(&world);
+    TextFixture() {
         world.CreateScene("Test");
         engine::ui::Screen::Reset();
         auto canvasGo = engine::GameObject::Create("Canvas");
@@ -45,10 +45,7 @@ protected:
         label->fontSize = 37;
         Rect().SetSizeDelta({2000, 600});
     }
-    ~TextFixture() override {
-        world.EndOfFrame();
-        engine::World::SetCurrent(previousWorld_);
-    }
+    ~TextFixture() override { world.EndOfFrame(); }
 
     engine::ui::RectTransform& Rect() { return label->rectTransform(); }
     float RefWidth(std::string_view s, float spacing = 0) const {
@@ -56,8 +53,8 @@ protected:
     }
     float LineHeight() const { return label->GetGenerationSettings({}).font->Metrics(label->fontSize).lineHeight; }
 
-    engine::World* previousWorld_;
     engine::World world;
+    engine::ScopedCurrent<engine::World> worldCurrent_{&world};
     engine::PlayerLoop loop{world};
     Ref<engine::GameObject> canvas;
     Ref<Text> label;

@@ -13,6 +13,7 @@
 #include "engine/core/CoreTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/ScopedCurrent.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
@@ -45,14 +46,11 @@ public:
 
 class UiFixture : public ::testing::Test {
 protected:
-    UiFixture() : previousWorld_(engine::World::Current()), previousRegistry_(engine::Registry::Current()) {
+    UiFixture() {
         engine::RegisterCoreTypes(registry);
         engine::ui::RegisterUiTypes(registry);
         registry.RegisterComponent<TextProbe>();
-        engine::Registry::SetCurrent(&registry);
-        engine::World::SetCurrent(&world);
         world.CreateScene("UiTest");
-        engine::Input::Install(&script);
         engine::ui::Screen::SetSize(1080, 1920);
 
         canvasObject = engine::GameObject::Create("Canvas");
@@ -62,12 +60,7 @@ protected:
         eventSystem = es->AddComponent<engine::ui::EventSystem>();
         Frame();
     }
-    ~UiFixture() override {
-        engine::Input::Install(nullptr);
-        engine::ui::Screen::Reset();
-        engine::World::SetCurrent(previousWorld_);
-        engine::Registry::SetCurrent(previousRegistry_);
-    }
+    ~UiFixture() override { engine::ui::Screen::Reset(); }
 
     void Frame(float dt = 1.f / 60.f) {
         engine::Input::BeginFrame();
@@ -124,12 +117,13 @@ protected:
         return out;
     }
 
-    engine::World* previousWorld_;
-    engine::Registry* previousRegistry_;
     engine::Registry registry;
     engine::World world;
     engine::PlayerLoop loop{world};
     engine::ScriptedInput script;
+    engine::ScopedCurrent<engine::Registry> registryCurrent_{&registry};
+    engine::ScopedCurrent<engine::World> worldCurrent_{&world};
+    engine::ScopedCurrent<engine::InputBackend> inputCurrent_{&script};
     Ref<engine::GameObject> canvasObject;
     Ref<engine::ui::Canvas> canvas;
     Ref<engine::ui::CanvasScaler> scaler;
