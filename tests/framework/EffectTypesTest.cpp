@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -21,34 +19,32 @@
 #include "framework/effects/FadeMateralAlpha.h"
 #include "framework/effects/ScreenSpriteMask.h"
 #include "framework/effects/ShakeCamera.h"
+#include "support/AppFixture.h"
 
 namespace {
 
 // An app context whose registry holds the engine's types and the effect components only.
-class EffectTypesTest : public ::testing::Test {
+class EffectTypesTest : public testing_support::AppFixture {
 protected:
-    EffectTypesTest() {
+    static testing_support::AppSetup Settings() {
+        testing_support::AppSetup setup;
+        setup.bundles = testing_support::AppSetup::Bundles::Empty;
+        setup.scene = "Level";
+        setup.deferContext = true;  // the registry is filled first
+        setup.folderPrefix = "joinery-fx";
+        return setup;
+    }
+    EffectTypesTest() : AppFixture(Settings()) {
         engine::RegisterCoreTypes(registry);
         engine::RegisterRenderTypes(registry);
         engine::ui::RegisterUiTypes(registry);
         game::RegisterEffectTypes(registry);
-        configDir = std::filesystem::temp_directory_path() / ("joinery_fx_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(configDir);
-        engine::AppOptions options;
-        options.configDir = configDir.string();
-        options.assetRoots = {configDir.string()};
-        options.registry = &registry;
-        context = std::make_unique<engine::AppContext>(options);
-        context->world().SetActiveScene(context->world().CreateScene("Level"));
+        setup.registry = &registry;
+        MakeContext();
     }
-    ~EffectTypesTest() override {
-        context.reset();
-        std::filesystem::remove_all(configDir);
-    }
+    ~EffectTypesTest() override { context.reset(); }
 
     engine::Registry registry;
-    std::filesystem::path configDir;
-    std::unique_ptr<engine::AppContext> context;
 };
 
 TEST_F(EffectTypesTest, EveryComponentIsRegisteredByItsClassName) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "InfoLines.h"
@@ -9,6 +7,7 @@
 #include "engine/platform/Paths.h"
 #include "framework/managers/HardwareInfo.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace manager_test {
 namespace {
@@ -59,8 +58,8 @@ TEST(HardwareInfoTest, AModelWithoutANumberLogsAndCountsAsGenerationZero) {
 }
 
 TEST(HardwareInfoTest, TheLoggedDescriptionMasksTheDeviceIdentifier) {
-    auto dataDir = std::filesystem::temp_directory_path() / ("joinery_hw_" + std::to_string(::getpid()));
-    engine::Paths::SetOverride(dataDir.string());
+    testing_support::TempDir dataDir("joinery-hw");
+    engine::Paths::SetOverride(dataDir.str());
     std::string id = engine::DeviceInfo::deviceUniqueIdentifier();
     std::string info = HardwareInfo::MySystemInfo();
     EXPECT_EQ(info.rfind("DeviceModel: " + engine::DeviceInfo::deviceModel() + " DeviceName: ", 0), 0u);
@@ -78,7 +77,6 @@ TEST(HardwareInfoTest, TheLoggedDescriptionMasksTheDeviceIdentifier) {
     EXPECT_NE(line.find("DeviceUID: *** "), std::string::npos);
     EXPECT_EQ(HardwareInfo::RecommondApplicationFrameFate(), 30);
     engine::Paths::ClearOverride();
-    std::filesystem::remove_all(dataDir);
 }
 
 }  // namespace

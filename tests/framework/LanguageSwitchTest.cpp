@@ -36,13 +36,13 @@ class LanguageSwitchTest : public GameStartFixture {
 protected:
     LanguageSwitchTest() {
         // A bundle of two materials for the image-material switch.
-        const auto dir = root / "extra" / "test/lang";
+        const auto dir = temp.path() / "extra" / "test/lang";
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "bundle.json") << R"({"name": "test/lang", "assets": [
             {"path": "en", "kind": "Material", "file": "en.json"}, {"path": "zh", "kind": "Material", "file": "zh.json"}]})";
         std::ofstream(dir / "en.json") << R"({"name": "en", "shader": "UI"})";
         std::ofstream(dir / "zh.json") << R"({"name": "zh", "shader": "UI"})";
-        MakeContext({(root / "extra").string()});
+        MakeContext({(temp.path() / "extra").string()});
         context->world().SetActiveScene(context->world().CreateScene("Scenes/MenuScene"));
     }
     std::shared_ptr<HostProxy> RegisterHost() {

@@ -2,7 +2,6 @@
 // asset layer, the cache of open bundles, asynchronous opens (joined while one is under way),
 // unloading, and the lookups by content path and by atlas.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +18,7 @@
 #include "engine/render/Texture2D.h"
 #include "framework/managers/GlobalMgr.h"
 #include "framework/managers/ResMgr.h"
+#include "support/AppFixture.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -39,12 +39,17 @@ public:
 
 // Bundles written to a temporary root: "share/runtime" and "share/audio" with a text each, the
 // content sets' runtimes with their atlases, and "custom/runtime" with a nested asset path.
-class ResMgrTest : public ::testing::Test {
+class ResMgrTest : public testing_support::AppFixture {
 protected:
-    ResMgrTest() {
-        static int serial = 0;
-        root = std::filesystem::temp_directory_path() /
-               ("joinery_res_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+    static testing_support::AppSetup Settings() {
+        testing_support::AppSetup setup;
+        setup.bundles = testing_support::AppSetup::Bundles::Empty;
+        setup.scene = "Level";
+        setup.deferContext = true;  // the bundles are written first
+        setup.folderPrefix = "joinery-res";
+        return setup;
+    }
+    ResMgrTest() : AppFixture(Settings()) {
         WriteBundle("share/runtime", R"([{"path": "analysis", "kind": "TextAsset", "file": "a.json"},
                                          {"path": "Common", "kind": "Atlas", "file": "atlas.png",
                                           "sprites": [{"name": "star", "rect": [0, 0, 2, 2]}]}])");
@@ -56,11 +61,7 @@ protected:
                                   "sprites": [{"name": "star", "rect": [0, 0, 2, 2]}]},
                                  {"path": "SubIcon", "kind": "Atlas", "file": "atlas.png",
                                   "sprites": [{"name": "star", "rect": [0, 0, 1, 1]}]}])");
-        engine::AppOptions options;
-        options.configDir = (root / "config").string();
-        options.assetRoots = {(root / "assets").string()};
-        context = std::make_unique<engine::AppContext>(options);
-        context->world().SetActiveScene(context->world().CreateScene("Level"));
+        MakeContext();
         counter = std::make_shared<Counter>();
         sink = engine::Logger::Instance().AddSink(counter);
         res = ResMgr::Instance();
@@ -68,11 +69,10 @@ protected:
     ~ResMgrTest() override {
         engine::Logger::Instance().RemoveSink(sink);
         context.reset();
-        std::filesystem::remove_all(root);
     }
 
     void WriteBundle(const std::string& name, const std::string& assets) {
-        const auto dir = root / "assets" / name;
+        const auto dir = bundleRoot / name;
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "bundle.json") << R"({"name": ")" << name << R"(", "assets": )" << assets << "}";
         std::ofstream(dir / "a.json") << R"({"k": 1})";
@@ -81,10 +81,6 @@ protected:
         std::ofstream(dir / "atlas.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
                                                                  static_cast<std::streamsize>(png.size()));
     }
-    void Step(int frames = 1) { context->RunFrames(frames); }
-
-    std::filesystem::path root;
-    std::unique_ptr<engine::AppContext> context;
     std::shared_ptr<Counter> counter;
     int sink = 0;
     ResMgr* res = nullptr;

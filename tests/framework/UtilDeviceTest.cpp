@@ -12,6 +12,7 @@
 #include "engine/log/Log.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Paths.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -37,17 +38,9 @@ private:
 // A data folder of its own, so the per-install id is made there and not in the user's.
 class UtilDeviceInfoTest : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::path(testing::TempDir()) / "fw1_device_test";
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        engine::Paths::SetOverride(dir_.string());
-    }
-    void TearDown() override {
-        engine::Paths::ClearOverride();
-        std::filesystem::remove_all(dir_);
-    }
-    std::filesystem::path dir_;
+    void SetUp() override { engine::Paths::SetOverride(dir_.str()); }
+    void TearDown() override { engine::Paths::ClearOverride(); }
+    testing_support::TempDir dir_{"joinery-device"};
 };
 
 TEST_F(UtilDeviceInfoTest, DeviceInfoHasExactlyItsMembers) {

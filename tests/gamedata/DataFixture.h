@@ -1,10 +1,11 @@
 #pragma once
-// An app context on temporary config and data folders, with an active scene (the managers live
-// on "[Singleton]") and a fixed local clock, so guids made from the time are predictable.
+// An app context on temporary config and data folders (no bundles), English as the system
+// language, an active scene (the managers live on "[Singleton]") and a fixed local clock, so guids
+// made from the time are predictable. MakeContext starts a new run on the same folders (what a
+// restart of the game sees).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Paths.h"
 #include "engine/text/Utf7.h"
+#include "support/AppFixture.h"
 
 namespace data_test {
 
@@ -44,41 +46,30 @@ private:
     sighandler_t previousHandler_;
 };
 
-class DataFixture : public ::testing::Test {
+class DataFixture : public testing_support::AppFixture {
 protected:
-    DataFixture() {
-        static int serial = 0;
-        root = fs::temp_directory_path() / ("joinery_data_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        fs::create_directories(root / "config");
-        fs::create_directories(root / "data");
-        engine::Paths::SetOverride((root / "data").string());
+    static testing_support::AppSetup Settings() {
+        testing_support::AppSetup setup;
+        setup.bundles = testing_support::AppSetup::Bundles::Empty;  // no bundles are needed
+        setup.dataFolder = true;
+        setup.systemLanguage = engine::SystemLanguage::English;
+        setup.scene = "Level";
+        setup.deferContext = true;  // the clock is fixed first
+        setup.folderPrefix = "joinery-data";
+        return setup;
+    }
+    DataFixture() : AppFixture(Settings()) {
         engine::Clock::SetFakeNow(kNow);
-        engine::Application::SetSystemLanguageOverride(engine::SystemLanguage::English);
         MakeContext();
     }
     ~DataFixture() override {
         context.reset();
-        engine::Application::SetSystemLanguageOverride(std::nullopt);
         engine::Clock::ClearFake();
-        engine::Paths::ClearOverride();
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-
-    // A new run on the same folders (what a restart of the game sees).
-    void MakeContext() {
-        context.reset();
-        engine::AppOptions options;
-        options.configDir = (root / "config").string();
-        options.assetRoots = {(root / "config").string()};  // no bundles are needed
-        context = std::make_unique<engine::AppContext>(options);
-        auto scene = context->world().CreateScene("Level");
-        context->world().SetActiveScene(scene);
     }
 
     game::DataMgr& files() { return *game::DataMgr::Instance(); }
-    std::string dataDir() const { return (root / "data").string(); }
-    fs::path dataPath() const { return root / "data"; }
+    std::string dataDir() const { return dataRoot.string(); }
+    fs::path dataPath() const { return dataRoot; }
 
     // A file as the game writes its scrambled text files.
     static void WriteScrambled(const fs::path& path, const std::string& json,
@@ -105,8 +96,6 @@ protected:
     }
 
     static constexpr engine::DateTime kNow{2024, 3, 5, 14, 7, 9, 0};
-    fs::path root;
-    std::unique_ptr<engine::AppContext> context;
 };
 
 }  // namespace data_test

@@ -26,24 +26,19 @@ protected:
 
     static std::string FixtureBundles() { return (SourceDir() / "tests/gamedata/fixtures/bundles").string(); }
     static std::string PackagedAssets() { return (SourceDir() / "assets").string(); }
-    std::string ScratchBundles() const { return (root / "bundles").string(); }
+    std::string ScratchBundles() const { return bundleRoot.string(); }
 
     // A new run (the records start from their defaults) reading bundles from these roots.
     void UseBundles(std::vector<std::string> roots) {
-        context.reset();
-        engine::AppOptions options;
-        options.configDir = (root / "config").string();
-        options.assetRoots = std::move(roots);
-        context = std::make_unique<engine::AppContext>(options);
-        auto scene = context->world().CreateScene("Level");
-        context->world().SetActiveScene(scene);
+        setup.roots = std::move(roots);
+        MakeContext();
     }
     // The scratch bundles first, the test bundles behind them.
     void UseScratchOverFixtures() { UseBundles({ScratchBundles(), FixtureBundles()}); }
 
     // Writes a file under the scratch root ("dlc1/runtime/bundle.json").
     void WriteScratch(const std::string& relative, const std::string& text) const {
-        fs::path path = root / "bundles" / relative;
+        fs::path path = bundleRoot / relative;
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << text;
     }
