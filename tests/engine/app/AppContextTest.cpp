@@ -21,7 +21,7 @@ struct ContextFixture : ::testing::Test {
         engine::AppOptions o;
         o.configDir = configDir.str();
         const char* src = std::getenv("JOINERY_SOURCE_DIR");
-        o.assetRoots = {std::string(src ? src : ".") + "/tests/data/bundles"};
+        o.assetRoots = {std::string(src ? src : ".") + "/tests/fixtures/bundles"};
         return o;
     }
     testing_support::TempDir configDir{"joinery-app"};

@@ -2,7 +2,7 @@
 // A world with one active scene, a registry of the core types and the components below made
 // current, and a bundle manager over two roots: a temporary "generated" folder first (the
 // pictures the tests need are written there, as the build's tools write theirs) and the
-// committed bundles under tests/data/bundles second.
+// committed bundles under tests/fixtures/bundles second.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -116,7 +116,7 @@ inline std::string SourceDir() {
     const char* dir = std::getenv("JOINERY_SOURCE_DIR");
     return dir ? dir : "";
 }
-inline std::string DataBundles() { return SourceDir() + "/tests/data/bundles"; }
+inline std::string DataBundles() { return SourceDir() + "/tests/fixtures/bundles"; }
 
 // A picture whose pixel (x, y) is (x * 40, y * 40, 200, 255), so a test can tell the rows apart.
 inline std::vector<std::uint8_t> TestPng(int w, int h) {
