@@ -2,7 +2,6 @@
 // input path (scripted mouse, wheel and keys read at the start of every frame), with the null
 // audio backend keeping the clock of the button's sound.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -30,6 +29,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
+#include "support/AppFixture.h"
 
 namespace {
 
@@ -41,18 +41,19 @@ using engine::Vector3;
 constexpr Vector2 kRest{100, 100};
 constexpr Vector2 kDragStart{540, 800};
 
-class DemoSceneTest : public ::testing::Test {
+class DemoSceneTest : public testing_support::AppFixture {
 protected:
-    DemoSceneTest() {
-        static int serial = 0;
-        configDir = std::filesystem::temp_directory_path() /
-                    ("joinery_demo_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        std::filesystem::create_directories(configDir);
+    static testing_support::AppSetup Settings() {
+        testing_support::AppSetup setup;
+        setup.scriptedInput = true;
+        setup.screenSize = {{1080, 1920}};
+        setup.deferContext = true;  // a quit asked for by an earlier test is cleared first
+        setup.folderPrefix = "joinery-demo";
+        return setup;
+    }
+    DemoSceneTest() : AppFixture(Settings()) {
         engine::Application::ClearQuitRequest();
-        inputCurrent_.emplace(&input);
-        engine::ui::Screen::SetSize(1080, 1920);
-        context = std::make_unique<engine::AppContext>(engine::AppOptions{.configDir = configDir.string()});
-        context->SetBeginFrame([] { engine::Input::BeginFrame(); });
+        MakeContext();
         // The game's own path: the scene registered by name and loaded.
         game::RegisterDemoScene(*context);
         EXPECT_TRUE(context->scenes().LoadScene(game::kDemoSceneName));
@@ -65,14 +66,9 @@ protected:
     }
     ~DemoSceneTest() override {
         context.reset();
-        inputCurrent_.reset();
-        engine::ui::Screen::Reset();
         engine::RenderSettings::Reset();
-        engine::Application::ClearQuitRequest();
-        std::filesystem::remove_all(configDir);
     }
 
-    void Step(int frames = 1) { context->RunFrames(frames); }
     // Runs frames until the scripted gestures are handed over, then one more for their last events.
     void Play() {
         while (input.pendingFrames() > 0) Step();
@@ -103,10 +99,6 @@ protected:
         return glm::dot(camera->transform().forward(), glm::normalize(orbit->target - CameraPosition()));
     }
 
-    std::filesystem::path configDir;
-    engine::ScriptedInput input;
-    std::optional<engine::ScopedCurrent<engine::InputBackend>> inputCurrent_;
-    std::unique_ptr<engine::AppContext> context;
     engine::Ref<engine::GameObject> root;
     engine::Ref<engine::Camera> camera;
     engine::Ref<game::DemoOrbit> orbit;

@@ -5,7 +5,6 @@
 // layers above the framework are the real ones: the settings in the test's preference store, the
 // shared text table and the desktop SDK.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -41,6 +40,7 @@
 #include "data/GameSettingData.h"
 #include "framework/screens/UtilPopup.h"
 #include "framework/screens/VUIMgr.h"
+#include "support/AppFixture.h"
 
 namespace startup_flow {
 
@@ -53,18 +53,20 @@ public:
     std::vector<std::string> lines;
 };
 
-class GameStartFixture : public ::testing::Test {
+class GameStartFixture : public testing_support::AppFixture {
 protected:
-    GameStartFixture() {
-        static int serial = 0;
-        root = std::filesystem::temp_directory_path() /
-               ("joinery_start_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        std::filesystem::create_directories(root / "config");
-        std::filesystem::create_directories(root / "data");
-        engine::Paths::SetOverride((root / "data").string());
-        engine::Application::SetSystemLanguageOverride(engine::SystemLanguage::English);
-        engine::Input::Install(&input);
-        engine::ui::Screen::SetSize(1080, 1920);
+    static testing_support::AppSetup Settings() {
+        testing_support::AppSetup setup;
+        setup.scriptedInput = true;
+        setup.screenSize = {{1080, 1920}};
+        setup.systemLanguage = engine::SystemLanguage::English;
+        setup.dataFolder = true;
+        setup.frame = kFrame;
+        setup.deferContext = true;  // the registry is filled first
+        setup.folderPrefix = "joinery-start";
+        return setup;
+    }
+    GameStartFixture() : AppFixture(Settings()) {
         engine::Template::SetKeyReader("rect", engine::ui::ReadRectKey);
         recorder = std::make_shared<LineRecorder>();
         sink = engine::Logger::Instance().AddSink(recorder);
@@ -77,33 +79,19 @@ protected:
         if (!registry.Has("UIDialogPage")) game::RegisterStartUpTypes(registry);
         if (!registry.Has("MediatorClassRef")) game::RegisterFrameworkTypes(registry);
         if (!registry.Has("LogoMgr")) game::RegisterStartUpTypes(registry);
+        setup.registry = &registry;
         MakeContext();
     }
     ~GameStartFixture() override {
         context.reset();
         engine::Logger::Instance().RemoveSink(sink);
-        engine::Input::Install(nullptr);
-        engine::ui::Screen::Reset();
-        engine::Application::SetSystemLanguageOverride(std::nullopt);
-        engine::Application::ClearQuitRequest();
-        engine::Paths::ClearOverride();
-        std::filesystem::remove_all(root);
     }
 
     // The packaged assets (and the generated ones when the build names them), as the app has,
     // then any extra roots of the test's own.
     void MakeContext(std::vector<std::string> extraRoots = {}) {
-        context.reset();
-        engine::AppOptions options;
-        options.configDir = (root / "config").string();
-        options.registry = &registry;
-        if (!extraRoots.empty()) {
-            // The roots the app would search, then the test's.
-            options.assetRoots = engine::AppContext(options).bundles().roots();
-            for (auto& r : extraRoots) options.assetRoots.push_back(std::move(r));
-        }
-        context = std::make_unique<engine::AppContext>(options);
-        context->SetBeginFrame([] { engine::Input::BeginFrame(); });
+        setup.extraRoots = std::move(extraRoots);
+        TestApp::MakeContext();
     }
 
     // The interface language `language` and the real text table, as the settings and the shared
@@ -120,17 +108,6 @@ protected:
         auto parsed = table ? engine::ParseJson(table->text(), std::string(name)) : std::nullopt;
         EXPECT_TRUE(parsed) << "table " << name;
         return parsed ? *parsed : engine::Json::object();
-    }
-
-    void Step(int frames = 1) { context->RunFrames(frames, kFrame); }
-    void RunFor(double seconds) { context->RunFor(seconds, kFrame); }
-    // Steps until the condition holds, at most `seconds` of game time; whether it came.
-    bool RunUntil(const std::function<bool()>& condition, double seconds) {
-        for (double t = 0; t < seconds; t += kFrame) {
-            if (condition()) return true;
-            Step();
-        }
-        return condition();
     }
 
     // Index of the first recorded line containing `fragment` at or after `from`; -1 when none.
@@ -150,12 +127,9 @@ protected:
         return row == texts.end() ? "<missing " + std::string(key) + ">" : (*row)["english"].get<std::string>();
     }
 
-    std::filesystem::path root;
-    engine::ScriptedInput input;
     engine::Registry registry;
     std::shared_ptr<LineRecorder> recorder;
     int sink = 0;
-    std::unique_ptr<engine::AppContext> context;
     std::string language = "English";
     engine::Json texts = engine::Json::object();
 };

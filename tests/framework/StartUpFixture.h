@@ -4,7 +4,6 @@
 // fills it plus the test's own screen classes. The context can be dropped and made again in the
 // same test, as a back-to-top reset or a second run would.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -23,6 +22,7 @@
 #include "engine/mvc/Facade.h"
 #include "framework/managers/FrameworkTypes.h"
 #include "menu/MenuTypes.h"
+#include "support/AppFixture.h"
 
 namespace startup_test {
 
@@ -75,42 +75,27 @@ inline bool IsGuid(const std::string& text) {
     return true;
 }
 
-class StartUpFixture : public ::testing::Test {
+class StartUpFixture : public testing_support::AppFixture {
 protected:
-    StartUpFixture() {
-        static int serial = 0;
-        configDir = std::filesystem::temp_directory_path() /
-                    ("joinery_fw3_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        std::filesystem::create_directories(configDir);
-        engine::Input::Install(&input);
+    static testing_support::AppSetup Settings() {
+        testing_support::AppSetup setup;
+        // The packaged bundles: the menu's proxy loads the shared tables when it registers.
+        setup.registry = &TestRegistry();
+        setup.scriptedInput = true;
+        setup.scene = "MenuScene";
+        setup.deferContext = true;  // the journal starts empty first
+        setup.folderPrefix = "joinery-startup";
+        return setup;
+    }
+    StartUpFixture() : AppFixture(Settings()) {
         Journal().clear();
         MakeContext();
     }
-    ~StartUpFixture() override {
-        context.reset();
-        engine::Input::Install(nullptr);
-        std::filesystem::remove_all(configDir);
-    }
 
-    void MakeContext() {
-        engine::AppOptions options;
-        options.configDir = configDir.string();
-        // The packaged bundles: the menu's proxy loads the shared tables when it registers.
-        options.registry = &TestRegistry();
-        context = std::make_unique<engine::AppContext>(options);
-        context->SetBeginFrame([] { engine::Input::BeginFrame(); });
-        scene = context->world().CreateScene("MenuScene");
-        context->world().SetActiveScene(scene);
-    }
     // The whole context goes and a new one starts, as a new run of the app would.
-    void RestartContext() {
-        context.reset();
-        MakeContext();
-    }
+    void RestartContext() { MakeContext(); }
 
-    void Step(int frames = 1) { context->RunFrames(frames); }
     engine::mvc::Facade& facade() { return context->facade(); }
-    engine::World& world() { return context->world(); }
 
     // A screen root as a panel template carries it: a MediatorClassRef with the two names.
     engine::Ref<engine::GameObject> MakeScreen(const std::string& name, const std::string& className,
@@ -124,10 +109,6 @@ protected:
         return screenTemplate ? screenTemplate->Instantiate() : engine::Ref<engine::GameObject>();
     }
 
-    std::filesystem::path configDir;
-    engine::ScriptedInput input;
-    std::unique_ptr<engine::AppContext> context;
-    engine::SceneId scene = 0;
 };
 
 }  // namespace startup_test

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "layers/LayerRules.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -180,15 +181,11 @@ TEST(LayerLinks, ReportsATargetLinkingAModuleItsLineDoesNotAllow) {
 class LayerTreeFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               ("joinery_layers_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(root);
         Write("layers.txt", std::string(kTable));
         options.table = root / "layers.txt";
         options.root = root;
         options.folders = {"src", "tests/engine"};
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
 
     void Write(const std::string& path, const std::string& text) {
         std::filesystem::create_directories((root / path).parent_path());
@@ -200,7 +197,8 @@ protected:
         return out.str();
     }
 
-    std::filesystem::path root;
+    testing_support::TempDir dir{"joinery-layers"};
+    const std::filesystem::path root = dir.path();
     layers::Options options;
 };
 

@@ -26,6 +26,7 @@
 #include "net/SdkFixture.h"
 #include "net/ThirdPartySDK.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace startup_flow {
 namespace {
@@ -391,12 +392,12 @@ TEST(SdkDesktopConfigTest, ThePackagedFileLoadsCleanlyAndNamesOnlyPagesThatExist
 }
 
 TEST(SdkDesktopConfigTest, TheEnvironmentNamesAnotherFile) {
-    const auto file = std::filesystem::temp_directory_path() / "joinery_sdk_config_test.json";
+    testing_support::TempDir dir("joinery-sdk");
+    const std::string file = dir / "config.json";
     std::ofstream(file) << R"({"ageGroup": "guest", "failSignIn": true, "failMessage": "nope"})";
     ::setenv(SdkDesktopConfig::kConfigFileEnv, file.c_str(), 1);
     const SdkDesktopConfig c = SdkDesktopConfig::Load();
     ::unsetenv(SdkDesktopConfig::kConfigFileEnv);
-    std::filesystem::remove(file);
     EXPECT_EQ(c.ageGroup, SdkAgeGroup::guest);
     EXPECT_TRUE(c.failSignIn);
     EXPECT_EQ(c.failMessage, "nope");

@@ -6,7 +6,6 @@
 // at the centre of a widget's rectangle (Click). The first frame runs before each test, after
 // every fixture built on this one has set itself up.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -35,25 +34,31 @@
 #include "framework/screens/ScreenTypes.h"
 #include "framework/screens/VUIMgr.h"
 #include "framework/startup/StartUpTypes.h"
+#include "support/AppFixture.h"
 
 namespace testing_support {
 
 inline constexpr float kScreenFrame = 1.f / 50.f;
 
-class ScreenFixture : public ::testing::Test {
+class ScreenFixture : public AppFixture {
 protected:
+    static AppSetup Settings() {
+        AppSetup setup;
+        setup.scriptedInput = true;
+        setup.screenSize = {{1080, 1920}};
+        setup.scene = "MenuScene";
+        setup.frame = kScreenFrame;
+        setup.deferContext = true;  // the registry is filled first
+        setup.folderPrefix = "joinery-screens";
+        return setup;
+    }
     // Without panels: the only bundle is a "share/runtime" that lists no panel template.
-    explicit ScreenFixture(bool withPanels = true) {
-        static int serial = 0;
-        configDir = std::filesystem::temp_directory_path() /
-                    ("joinery_screens_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        std::filesystem::create_directories(configDir);
+    explicit ScreenFixture(bool withPanels = true) : AppFixture(Settings()) {
         if (!withPanels) {
-            std::filesystem::create_directories(configDir / "share/runtime");
-            std::ofstream(configDir / "share/runtime/bundle.json") << R"({"name": "share/runtime", "assets": []})";
+            setup.bundles = AppSetup::Bundles::Empty;
+            std::filesystem::create_directories(bundleRoot / "share/runtime");
+            std::ofstream(bundleRoot / "share/runtime/bundle.json") << R"({"name": "share/runtime", "assets": []})";
         }
-        engine::Input::Install(&input);
-        engine::ui::Screen::SetSize(1080, 1920);
         // Panel templates lay their widgets out with the "rect" key.
         engine::Template::SetKeyReader("rect", engine::ui::ReadRectKey);
 
@@ -64,35 +69,13 @@ protected:
         if (!registry.Has("UIDialogPage")) game::RegisterStartUpTypes(registry);
         if (!registry.Has("MediatorClassRef")) game::RegisterFrameworkTypes(registry);
 
-        engine::AppOptions options;
-        options.configDir = configDir.string();
-        options.assetRoots = {withPanels ? engine::Paths::AssetsDir() : configDir.string()};
-        options.registry = &registry;
-        context = std::make_unique<engine::AppContext>(options);
-        context->SetBeginFrame([] { engine::Input::BeginFrame(); });
-        scene = context->world().CreateScene("MenuScene");
-        context->world().SetActiveScene(scene);
+        setup.registry = &registry;
+        MakeContext();
         engine::GameObject::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
         ui = game::VUIMgr::Instance();
     }
-    ~ScreenFixture() override {
-        context.reset();
-        engine::Input::Install(nullptr);
-        engine::ui::Screen::Reset();
-        std::filesystem::remove_all(configDir);
-    }
+    ~ScreenFixture() override { context.reset(); }
     void SetUp() override { Step(); }
-
-    void Step(int frames = 1) { context->RunFrames(frames, kScreenFrame); }
-    void RunFor(double seconds) { context->RunFor(seconds, kScreenFrame); }
-    // Steps until the condition holds, at most `seconds` of game time; whether it came.
-    bool RunUntil(const std::function<bool()>& condition, double seconds) {
-        for (double t = 0; t < seconds; t += kScreenFrame) {
-            if (condition()) return true;
-            Step();
-        }
-        return condition();
-    }
 
     // The panel shown through the page manager under the layer, after one frame (a screen's
     // mediator connects when its panel starts): its page view, or none. The panel must be
@@ -159,11 +142,7 @@ protected:
         return text ? text->text : "<no label>";
     }
 
-    std::filesystem::path configDir;
-    engine::ScriptedInput input;
     engine::Registry registry;
-    std::unique_ptr<engine::AppContext> context;
-    engine::SceneId scene = 0;
     game::VUIMgr* ui = nullptr;
 };
 

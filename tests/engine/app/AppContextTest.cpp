@@ -10,26 +10,23 @@
 #include "engine/render/DebugGui.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A context on a temporary config folder and the test bundles.
+// The options of a context on a temporary config folder and the test bundles; the tests make
+// their contexts themselves, several in one test.
 struct ContextFixture : ::testing::Test {
-    ContextFixture() {
-        configDir = fs::temp_directory_path() / ("joinery_app_" + std::to_string(::getpid()));
-        fs::create_directories(configDir);
-    }
-    ~ContextFixture() override { fs::remove_all(configDir); }
     engine::AppOptions Options() const {
         engine::AppOptions o;
-        o.configDir = configDir.string();
+        o.configDir = configDir.str();
         const char* src = std::getenv("JOINERY_SOURCE_DIR");
-        o.assetRoots = {std::string(src ? src : ".") + "/tests/data/bundles"};
+        o.assetRoots = {std::string(src ? src : ".") + "/tests/fixtures/bundles"};
         return o;
     }
-    fs::path configDir;
+    testing_support::TempDir configDir{"joinery-app"};
 };
 
 struct Journal {

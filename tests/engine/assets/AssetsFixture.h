@@ -2,9 +2,8 @@
 // A world with one active scene, a registry of the core types and the components below made
 // current, and a bundle manager over two roots: a temporary "generated" folder first (the
 // pictures the tests need are written there, as the build's tools write theirs) and the
-// committed bundles under tests/data/bundles second.
+// committed bundles under tests/fixtures/bundles second.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +22,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "support/EngineFixture.h"
+#include "support/TempDir.h"
 
 namespace assets_test {
 
@@ -116,7 +116,7 @@ inline std::string SourceDir() {
     const char* dir = std::getenv("JOINERY_SOURCE_DIR");
     return dir ? dir : "";
 }
-inline std::string DataBundles() { return SourceDir() + "/tests/data/bundles"; }
+inline std::string DataBundles() { return SourceDir() + "/tests/fixtures/bundles"; }
 
 // A picture whose pixel (x, y) is (x * 40, y * 40, 200, 255), so a test can tell the rows apart.
 inline std::vector<std::uint8_t> TestPng(int w, int h) {
@@ -136,10 +136,8 @@ protected:
         RegistryWorldFixture::SetUp();
         scene = world->CreateScene("Test");
 
-        static int counter = 0;
-        generated = (std::filesystem::temp_directory_path() /
-                     ("joinery-assets-" + std::to_string(getpid()) + "-" + std::to_string(++counter)))
-                        .string();
+        generatedDir = std::make_unique<testing_support::TempDir>("joinery-assets");
+        generated = generatedDir->str();
         WriteFile("test/art/textures/wood.png", TestPng(8, 4));
         WriteFile("test/art/sprites/btn.png", TestPng(4, 3));
         WriteFile("test/art/atlases/icons.png", TestPng(4, 2));
@@ -151,8 +149,7 @@ protected:
     void TearDown() override {
         bundles.reset();
         RegistryWorldFixture::TearDown();
-        std::error_code ec;
-        std::filesystem::remove_all(generated, ec);
+        generatedDir.reset();
     }
     void RegisterFixtureTypes(engine::Registry& r) override {
         r.RegisterComponent<TestPanel>();
@@ -172,6 +169,7 @@ protected:
     }
 
     engine::SceneId scene = 0;
+    std::unique_ptr<testing_support::TempDir> generatedDir;
     std::string generated;
     std::unique_ptr<engine::BundleManager> bundles;
 };

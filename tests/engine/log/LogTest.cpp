@@ -5,6 +5,7 @@
 
 #include "engine/log/Log.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -38,10 +39,10 @@ TEST(Logger, RingKeepsOnlyTheNewestLines) {
 }
 
 TEST(Logger, FileSinkAppendsEveryLine) {
-    auto path = std::filesystem::temp_directory_path() / "joinery_log_test.txt";
-    std::filesystem::remove(path);
+    testing_support::TempDir dir("joinery-log");
+    const std::string path = dir / "log.txt";
     {
-        auto file = std::make_shared<engine::FileSink>(path.string());
+        auto file = std::make_shared<engine::FileSink>(path);
         ASSERT_TRUE(file->ok());
         int handle = engine::Logger::Instance().AddSink(file);
         engine::Log("first");
@@ -54,7 +55,6 @@ TEST(Logger, FileSinkAppendsEveryLine) {
     std::getline(in, b);
     EXPECT_EQ(a, "I first");
     EXPECT_EQ(b, "I second");
-    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers for the platform tests: a temporary folder removed afterwards, an environment
-// variable set (or unset) for one scope, and a shape check for generated ids.
+// Small helpers for the platform tests: the shared temporary folder, an environment variable set
+// (or unset) for one scope, and a shape check for generated ids.
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -8,34 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace platform_test {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "joinery-plat-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    // Names of everything in `sub` (relative to this folder), to see that no temporary is left.
-    std::vector<std::string> List(const std::string& sub = {}) const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(sub.empty() ? path_ : path_ + "/" + sub))
-            names.push_back(e.path().filename().string());
-        return names;
-    }
-
-private:
-    std::string path_;
-};
+using testing_support::TempDir;
 
 class ScopedEnv {
 public:

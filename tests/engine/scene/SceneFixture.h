@@ -1,6 +1,6 @@
 #pragma once
 // A world with a registry of the core types and a recorder component made current, a bundle
-// manager over tests/data/bundles, and a scene manager with three builder scenes ("Main",
+// manager over tests/fixtures/bundles, and a scene manager with three builder scenes ("Main",
 // "Extra", "Other"), each making one root "<name>Root" carrying a recorder. Frame() is one
 // frame as the loop runs it for scenes: Step, then the end of frame.
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ protected:
     void SetUp() override {
         RegistryWorldFixture::SetUp();
         const char* source = std::getenv("JOINERY_SOURCE_DIR");
-        bundles = std::make_unique<engine::BundleManager>(std::string(source ? source : "") + "/tests/data/bundles");
+        bundles = std::make_unique<engine::BundleManager>(std::string(source ? source : "") + "/tests/fixtures/bundles");
         scenes = std::make_unique<engine::SceneManager>(*world, bundles.get());
         for (const char* name : {"Main", "Extra", "Other"}) {
             scenes->RegisterScene(name, [this, name](engine::SceneId id) {

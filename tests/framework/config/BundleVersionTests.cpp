@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/ManagerFixture.h"
+#include "engine/json/JsonText.h"
+#include "engine/json/Record.h"
+#include "framework/config/BundleVersion.h"
+#include "support/LogCapture.h"
+
+namespace manager_test {
+namespace {
+
+using game::BundleVersion;
+using game::ServerType;
+
+engine::Json Parse(const std::string& text) { return *engine::ParseJson(text, "test"); }
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(BundleVersionTest, ANewRecordHasTheDefaults) {
+    BundleVersion r;
+    EXPECT_EQ(r.bundleVersion, "");
+    EXPECT_EQ(r.buildNumber, 0);
+    EXPECT_EQ(r.version, 0);
+    EXPECT_EQ(r.tcode, "");
+    EXPECT_FALSE(r.official);
+    EXPECT_FALSE(r.useDynamicUrl);
+    EXPECT_EQ(r.curServerUrl, ServerType::corvane);
+    EXPECT_FALSE(r.isDebug);
+    const std::pair<const char*, bool> switches[] = {
+        {"showAbout", r.showAbout},
+        {"showPrivacy", r.showPrivacy},
+        {"showLicense", r.showLicense},
+        {"showPlayerInfo", r.showPlayerInfo},
+        {"showShareInfo", r.showShareInfo},
+        {"englishEnabled", r.englishEnabled},
+        {"japaneseEnabled", r.japaneseEnabled},
+        {"koreanEnabled", r.koreanEnabled},
+        {"usePopup", r.usePopup},
+        {"showUser", r.showUser},
+        {"showMail", r.showMail},
+        {"showQuest", r.showQuest},
+        {"showNotice", r.showNotice},
+        {"showShop", r.showShop},
+        {"showHome", r.showHome},
+    };
+    for (const auto& [name, on] : switches) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(on);
+    }
+    EXPECT_EQ(r.requestKey, BundleVersion::kDefaultRequestKey);
+    EXPECT_EQ(r.requestKey.size(), 16u);
+    EXPECT_EQ(static_cast<int>(ServerType::quillmarCorvane), 3);
+}
+
+TEST(BundleVersionTest, SupportedLanguagesFollowTheToggles) {
+    struct Case {
+        const char* name;
+        bool english, japanese, korean;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"all", true, true, true, {"Chinese", "ChineseTraditional", "English", "Japanese", "Korean"}},
+        {"no english", false, true, true, {"Chinese", "ChineseTraditional", "Japanese", "Korean"}},
+        {"korean only", false, false, true, {"Chinese", "ChineseTraditional", "Korean"}},
+        {"none", false, false, false, {"Chinese", "ChineseTraditional"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BundleVersion r;
+        r.englishEnabled = c.english;
+        r.japaneseEnabled = c.japanese;
+        r.koreanEnabled = c.korean;
+        EXPECT_EQ(r.SupportedLanguages(), c.expected);
+    }
+}
+
+TEST(BundleVersionTest, ABuildFileOverlaysTheDefaults) {
+    BundleVersion r =
+        BundleVersion::FromJson(Parse(R"({"bundleVersion": "1.4.2", "buildNumber": 57, "version": 12, "tcode": "c01",
+                  "official": true, "isDebug": true, "showHome": false, "curServerUrl": 2,
+                  "requestKey": "0123456789abcdef", "unknown": 1})"),
+                                "test");
+    EXPECT_EQ(r.bundleVersion, "1.4.2");
+    EXPECT_EQ(r.buildNumber, 57);
+    EXPECT_EQ(r.version, 12);
+    EXPECT_EQ(r.tcode, "c01");
+    EXPECT_TRUE(r.official);
+    EXPECT_TRUE(r.isDebug);
+    EXPECT_FALSE(r.showHome);
+    EXPECT_TRUE(r.showShop);  // missing: default
+    EXPECT_EQ(r.curServerUrl, ServerType::local);
+    EXPECT_EQ(r.requestKey, "0123456789abcdef");
+    EXPECT_EQ(BundleVersion::FromJson(Parse(R"({"curServerUrl": "quillmarCorvane"})"), "test").curServerUrl,
+              ServerType::quillmarCorvane);
+}
+
+TEST(BundleVersionTest, BadValuesKeepTheirDefaultsAndTheKeyStaysOutOfTheLog) {
+    const std::string badKey = "short-secret";
+    testing_support::TakeLines();
+    BundleVersion r = BundleVersion::FromJson(
+        Parse(R"({"buildNumber": "57", "curServerUrl": 7, "requestKey": ")" + badKey + R"("})"), "test");
+    EXPECT_EQ(r.buildNumber, 0);
+    EXPECT_EQ(r.curServerUrl, ServerType::corvane);
+    EXPECT_EQ(r.requestKey, BundleVersion::kDefaultRequestKey);
+    std::vector<std::string> lines = testing_support::TakeLines();
+    EXPECT_EQ(lines.size(), 3u);
+    for (const auto& line : lines) EXPECT_EQ(line.find(badKey), std::string::npos) << line;
+    // Nor does the key go into the record's JSON.
+    BundleVersion keyed;
+    keyed.requestKey = "0123456789abcdef";
+    EXPECT_EQ(engine::ToJsonText(keyed).find("0123456789abcdef"), std::string::npos);
+    EXPECT_FALSE(engine::ToJson(keyed).contains("requestKey"));
+}
+
+class BundleVersionFileTest : public ManagerFixture {
+protected:
+    std::string WriteBuildFile(const std::string& text) {
+        std::string path = (configDir / "build.json").string();
+        std::ofstream(path) << text;
+        return path;
+    }
+};
+
+TEST_F(BundleVersionFileTest, LoadsTheBuildFileThenTheEnvironmentsKey) {
+    ScopedEnv file(BundleVersion::kConfigFileEnv,
+                   WriteBuildFile(R"({"version": 9, "requestKey": "fedcba9876543210"})"));
+    {
+        ScopedEnv key(BundleVersion::kRequestKeyEnv, std::nullopt);
+        BundleVersion r = BundleVersion::Load();
+        EXPECT_EQ(r.version, 9);
+        EXPECT_EQ(r.requestKey, "fedcba9876543210");
+    }
+    {
+        ScopedEnv key(BundleVersion::kRequestKeyEnv, "ABCDEFGHIJKLMNOP");
+        EXPECT_EQ(BundleVersion::Load().requestKey, "ABCDEFGHIJKLMNOP");
+    }
+    {
+        ScopedEnv key(BundleVersion::kRequestKeyEnv, "too short");
+        testing_support::ExpectLog warning(engine::LogLevel::Warning, "JOINERY_REQUEST_KEY has 9 bytes");
+        EXPECT_EQ(BundleVersion::Load().requestKey, "fedcba9876543210");
+    }
+}
+
+// The publisher's sign constant follows the request key's rules: build file, then environment,
+// a wrong length refused without showing the value, never in the record's JSON.
+TEST_F(BundleVersionFileTest, TheSdkSignKeyIsASettingThatStaysOutOfLogAndJson) {
+    ScopedEnv requestKey(BundleVersion::kRequestKeyEnv, std::nullopt);
+    ScopedEnv file(BundleVersion::kConfigFileEnv, WriteBuildFile(R"({"sdkSignKey": "k9file123"})"));
+    {
+        ScopedEnv key(BundleVersion::kSdkSignKeyEnv, std::nullopt);
+        EXPECT_EQ(BundleVersion::Load().sdkSignKey, "k9file123");
+    }
+    {
+        ScopedEnv key(BundleVersion::kSdkSignKeyEnv, "k9envir45");
+        EXPECT_EQ(BundleVersion::Load().sdkSignKey, "k9envir45");
+    }
+    {
+        ScopedEnv key(BundleVersion::kSdkSignKeyEnv, "secret-too-long");
+        testing_support::TakeLines();
+        EXPECT_EQ(BundleVersion::Load().sdkSignKey, "k9file123");
+        std::vector<std::string> lines = testing_support::TakeLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("SDK sign key from JOINERY_SDK_SIGN_KEY has 15 bytes"), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].find("secret-too-long"), std::string::npos);
+    }
+    EXPECT_EQ(BundleVersion().sdkSignKey, BundleVersion::kDefaultSdkSignKey);
+    BundleVersion keyed;
+    keyed.sdkSignKey = "k9json678";
+    EXPECT_EQ(engine::ToJsonText(keyed).find("k9json678"), std::string::npos);
+}
+
+TEST_F(BundleVersionFileTest, AMissingOrDamagedFileGivesTheDefaults) {
+    ScopedEnv key(BundleVersion::kRequestKeyEnv, std::nullopt);
+    {
+        ScopedEnv file(BundleVersion::kConfigFileEnv, (configDir / "absent.json").string());
+        EXPECT_EQ(BundleVersion::Load().requestKey, BundleVersion::kDefaultRequestKey);
+    }
+    {
+        ScopedEnv file(BundleVersion::kConfigFileEnv, WriteBuildFile("{not json"));
+        testing_support::ExpectLog warning(engine::LogLevel::Warning, "[BundleVersion] invalid JSON");
+        BundleVersion r = BundleVersion::Load();
+        EXPECT_EQ(r.version, 0);
+        EXPECT_TRUE(r.showHome);
+    }
+}
+
+TEST_F(BundleVersionFileTest, TheRecordIsReadOncePerContext) {
+    ScopedEnv key(BundleVersion::kRequestKeyEnv, std::nullopt);
+    ScopedEnv file(BundleVersion::kConfigFileEnv, WriteBuildFile(R"({"buildNumber": 3})"));
+    const BundleVersion& first = BundleVersion::Instance();
+    EXPECT_EQ(first.buildNumber, 3);
+    WriteBuildFile(R"({"buildNumber": 4})");
+    EXPECT_EQ(&BundleVersion::Instance(), &first);
+    EXPECT_EQ(BundleVersion::Instance().buildNumber, 3);
+    // A test (or a flow) may hand the context a record of its own.
+    BundleVersion debug;
+    debug.isDebug = true;
+    context->EmplaceService<BundleVersion>(debug);
+    EXPECT_TRUE(BundleVersion::Instance().isDebug);
+}
+
+}  // namespace
+}  // namespace manager_test
