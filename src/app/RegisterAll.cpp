@@ -35,15 +35,15 @@ void RegisterAll(engine::Registry& registry) {
     engine::ui::RegisterListViewTypes(registry);
 
     // A template's "rect" key makes its object's transform a RectTransform.
-    engine::Template::SetKeyReader("rect", engine::ui::ReadRectKey, {"RectTransform"});
+    engine::Template::SetKeyReader(registry, "rect", engine::ui::ReadRectKey, {"RectTransform"});
     // Bundles also carry sounds and physic materials.
-    engine::RegisterAssetKind(std::string(engine::AudioClip::kAssetKind),
+    engine::RegisterAssetKind(registry, std::string(engine::AudioClip::kAssetKind),
                               {[](std::span<const std::uint8_t> bytes, const std::string& name) {
                                    return std::shared_ptr<engine::Object>(engine::LoadAudioClip(bytes, name));
                                },
                                engine::CastAsset<engine::AudioClip>});
     engine::RegisterAssetKind(
-        std::string(engine::PhysicMaterial::kAssetKind),
+        registry, std::string(engine::PhysicMaterial::kAssetKind),
         {[](std::span<const std::uint8_t> bytes, const std::string& name) {
              std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
              return std::shared_ptr<engine::Object>(engine::LoadPhysicMaterial(text, name));
