@@ -33,14 +33,14 @@ void RegisterEngineTypes(Registry& registry) {
     ui::RegisterListViewTypes(registry);
 
     // A template's "rect" key makes its object's transform a RectTransform.
-    Template::SetKeyReader("rect", ui::ReadRectKey, {"RectTransform"});
+    Template::SetKeyReader(registry, "rect", ui::ReadRectKey, {"RectTransform"});
     // Bundles also carry sounds and physic materials.
-    RegisterAssetKind(std::string(AudioClip::kAssetKind),
+    RegisterAssetKind(registry, std::string(AudioClip::kAssetKind),
                       {[](std::span<const std::uint8_t> bytes, const std::string& name) {
                            return std::shared_ptr<Object>(LoadAudioClip(bytes, name));
                        },
                        CastAsset<AudioClip>});
-    RegisterAssetKind(std::string(PhysicMaterial::kAssetKind),
+    RegisterAssetKind(registry, std::string(PhysicMaterial::kAssetKind),
                       {[](std::span<const std::uint8_t> bytes, const std::string& name) {
                            std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
                            return std::shared_ptr<Object>(LoadPhysicMaterial(text, name));

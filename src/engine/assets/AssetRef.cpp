@@ -7,6 +7,7 @@
 #include "engine/assets/Atlas.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/core/Registry.h"
 #include "engine/log/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
@@ -70,13 +71,13 @@ std::shared_ptr<void> AssetAsKind(const std::shared_ptr<Object>& asset, std::str
 }
 
 namespace {
-std::map<std::string, AssetKindLoader, std::less<>>& ExtraKinds() {
-    static std::map<std::string, AssetKindLoader, std::less<>> kinds;
-    return kinds;
-}
+// Per registry.
+struct ExtraAssetKinds {
+    std::map<std::string, AssetKindLoader, std::less<>> kinds;
+};
 }  // namespace
 
-bool RegisterAssetKind(std::string kind, AssetKindLoader loader) {
+bool RegisterAssetKind(Registry& registry, std::string kind, AssetKindLoader loader) {
     for (std::string_view builtIn : {TextAsset::kAssetKind, Texture2D::kAssetKind, Sprite::kAssetKind,
                                      Atlas::kAssetKind, Material::kAssetKind, Template::kAssetKind})
         if (kind == builtIn) {
@@ -87,15 +88,26 @@ bool RegisterAssetKind(std::string kind, AssetKindLoader loader) {
         LogError(fmt::format("[RegisterAssetKind] \"{}\" needs a loader and a cast", kind));
         return false;
     }
-    // Registering again replaces: every app start and every test main registers the same kinds.
-    ExtraKinds()[std::move(kind)] = std::move(loader);
+    // Registering again replaces: a test may fill a registry the way the app does, more than once.
+    registry.State<ExtraAssetKinds>().kinds[std::move(kind)] = std::move(loader);
     return true;
 }
 
+bool RegisterAssetKind(std::string kind, AssetKindLoader loader) {
+    Registry* registry = Registry::Current();
+    if (!registry) {
+        LogError(fmt::format("[RegisterAssetKind] no current registry for \"{}\"", kind));
+        return false;
+    }
+    return RegisterAssetKind(*registry, std::move(kind), std::move(loader));
+}
+
 const AssetKindLoader* FindAssetKind(std::string_view kind) {
-    auto& kinds = ExtraKinds();
-    auto it = kinds.find(kind);
-    return it == kinds.end() ? nullptr : &it->second;
+    const Registry* registry = Registry::Current();
+    const ExtraAssetKinds* extra = registry ? registry->FindState<ExtraAssetKinds>() : nullptr;
+    if (!extra) return nullptr;
+    auto it = extra->kinds.find(kind);
+    return it == extra->kinds.end() ? nullptr : &it->second;
 }
 
 }  // namespace engine

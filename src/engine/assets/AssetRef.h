@@ -39,13 +39,16 @@ using AssetLookup = std::function<std::shared_ptr<Object>(std::string_view ref, 
 std::shared_ptr<void> AssetAsKind(const std::shared_ptr<Object>& asset, std::string_view kind);
 
 // Asset kinds of modules above this one (audio clips, physic materials): a loader from the file's
-// bytes and the asset's name, and the cast AssetAsKind uses. Registered once at start-up (from
-// RegisterAll); registering a built-in kind is refused.
+// bytes and the asset's name, and the cast AssetAsKind uses. Registered in the registry at
+// start-up (from RegisterAll), and found in Registry::Current(); registering a built-in kind is
+// refused.
 struct AssetKindLoader {
     std::function<std::shared_ptr<Object>(std::span<const std::uint8_t> bytes, const std::string& name)> load;
     std::function<std::shared_ptr<void>(const std::shared_ptr<Object>&)> cast;
 };
-bool RegisterAssetKind(std::string kind, AssetKindLoader loader);
+class Registry;
+bool RegisterAssetKind(Registry& registry, std::string kind, AssetKindLoader loader);
+bool RegisterAssetKind(std::string kind, AssetKindLoader loader);  // into Registry::Current()
 const AssetKindLoader* FindAssetKind(std::string_view kind);
 
 // The usual cast for a registered kind of class T.

@@ -26,16 +26,14 @@ bool IsObjectKey(std::string_view key) {
     return false;
 }
 
-std::map<std::string, TemplateKeyReader, std::less<>>& KeyReaders() {
-    static std::map<std::string, TemplateKeyReader, std::less<>> readers;
-    return readers;
-}
+// Per registry: the readers of extra object keys, and what each adds to an object (for the
+// content check).
+struct TemplateKeys {
+    std::map<std::string, TemplateKeyReader, std::less<>> readers;
+    std::map<std::string, std::vector<std::string>, std::less<>> provides;
+};
 
-// What each key reader adds to an object, for the content check.
-std::map<std::string, std::vector<std::string>, std::less<>>& KeyProvides() {
-    static std::map<std::string, std::vector<std::string>, std::less<>> provides;
-    return provides;
-}
+const TemplateKeys* KeysOf(const Registry* registry) { return registry ? registry->FindState<TemplateKeys>() : nullptr; }
 
 std::string_view LastSegment(std::string_view source) {
     const std::size_t cut = source.find_last_of(":/");
@@ -202,11 +200,11 @@ public:
         }
         // After the components, so that a specialised Transform among them gets the pose.
         if (auto it = j.find("transform"); it != j.end()) ReadPose(go->transform(), *it, where);
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            if (IsObjectKey(it.key())) continue;
-            auto& readers = KeyReaders();
-            if (auto r = readers.find(it.key()); r != readers.end()) r->second(*go, it.value(), where);
-        }
+        if (const TemplateKeys* keys = KeysOf(registry_))
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                if (IsObjectKey(it.key())) continue;
+                if (auto r = keys->readers.find(it.key()); r != keys->readers.end()) r->second(*go, it.value(), where);
+            }
         if (auto it = j.find("children"); it != j.end()) {
             if (it->is_array()) {
                 int index = 0;
@@ -555,8 +553,9 @@ private:
             return;
         }
         if (type == "GameObject" || type == "Transform") return;
-        for (const auto& [key, types] : KeyProvides())
-            if (target->json->contains(key) && std::find(types.begin(), types.end(), type) != types.end()) return;
+        if (const TemplateKeys* keys = KeysOf(registry_))
+            for (const auto& [key, types] : keys->provides)
+                if (target->json->contains(key) && std::find(types.begin(), types.end(), type) != types.end()) return;
         if (auto it = target->json->find("components"); it != target->json->end() && it->is_array())
             for (const Json& c : *it)
                 if (c.is_object() && c.contains("type") && c["type"] == type) return;
@@ -618,19 +617,29 @@ Ref<GameObject> Template::Instantiate(Transform* parent) const {
     return ComponentAccess::Attach(Build(*world), parent);
 }
 
-void Template::SetKeyReader(std::string key, TemplateKeyReader reader, std::vector<std::string> provides) {
-    auto& readers = KeyReaders();
+void Template::SetKeyReader(Registry& registry, std::string key, TemplateKeyReader reader,
+                            std::vector<std::string> provides) {
     if (IsObjectKey(key)) {
         LogError(fmt::format("[Template.SetKeyReader] \"{}\" is a key of the base format", key));
         return;
     }
+    TemplateKeys& keys = registry.State<TemplateKeys>();
     if (reader) {
-        KeyProvides()[key] = std::move(provides);
-        readers[std::move(key)] = std::move(reader);
+        keys.provides[key] = std::move(provides);
+        keys.readers[std::move(key)] = std::move(reader);
     } else {
-        KeyProvides().erase(key);
-        readers.erase(key);
+        keys.provides.erase(key);
+        keys.readers.erase(key);
     }
+}
+
+void Template::SetKeyReader(std::string key, TemplateKeyReader reader, std::vector<std::string> provides) {
+    Registry* registry = Registry::Current();
+    if (!registry) {
+        LogError(fmt::format("[Template.SetKeyReader] no current registry for \"{}\"", key));
+        return;
+    }
+    SetKeyReader(*registry, std::move(key), std::move(reader), std::move(provides));
 }
 
 std::vector<std::string> CheckTemplate(const Json& tree, BundleManager* assets) {

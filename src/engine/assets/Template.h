@@ -27,6 +27,7 @@ namespace engine {
 
 class BundleManager;
 class GameObject;
+class Registry;
 class Transform;
 class World;
 
@@ -56,11 +57,14 @@ public:
     // that place several trees before any of them wakes, such as a scene load).
     std::unique_ptr<GameObject> Build(World& world) const;
 
-    // Installs the reader for an extra object key (empty `reader` removes it). Keys with no
-    // reader are ignored without a log line, so content may carry data for modules not yet
+    // Installs the reader for an extra object key (empty `reader` removes it) in the registry
+    // that templates are then built and checked with (Registry::Current() without one). Keys with
+    // no reader are ignored without a log line, so content may carry data for modules not yet
     // linked.
     // `provides` names the component types the reader gives the object (the UI's "rect" gives a
     // RectTransform), so the content check accepts references to them.
+    static void SetKeyReader(Registry& registry, std::string key, TemplateKeyReader reader,
+                             std::vector<std::string> provides = {});
     static void SetKeyReader(std::string key, TemplateKeyReader reader, std::vector<std::string> provides = {});
 
 private:

@@ -15,14 +15,16 @@
 // | SetEnabled(false) while active in hierarchy   | OnDisable                                                 |
 // | first frame phase after being enabled         | Start (once), before that phase's first callback (every   |
 // |                                               | Start of a phase runs before its first Update)            |
-// | each frame / fixed step                       | Update; FixedUpdate; LateUpdate (enabled, active only;    |
-// |                                               | each only if the class overrides it)                      |
+// | each frame / fixed step                       | Update; FixedUpdate; LateUpdate (enabled, active only)    |
 // | Destroy / DestroyImmediate                    | the whole subtree reads dead at once; then per object,    |
 // |                                               | parent before child: OnDisable of each component that was |
 // |                                               | enabled and active, then OnDestroy of each awoken one;    |
 // |                                               | memory is freed at the end of the frame                   |
 // | template instantiation                        | the whole tree and its properties and references exist   |
 // |                                               | before the first Awake, then as "becomes active"          |
+//
+// The world calls a frame phase only on components whose class overrides it (PhasesOf, fixed when
+// the component is added); Start is driven for every component all the same (World.h).
 #include <cstdint>
 #include <string_view>
 #include <type_traits>

@@ -39,9 +39,7 @@ struct World::Impl {
 
 namespace {
 constexpr std::uint8_t kPhaseBit[3] = {kFixedUpdatePhase, kUpdatePhase, kLateUpdatePhase};
-}  // namespace
 
-namespace {
 World* gCurrent = nullptr;
 
 Ref<GameObject> FindActiveByName(GameObject& go, std::string_view name) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "AssetsFixture.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/assets/Template.h"
+#include "engine/core/CoreTypes.h"
 #include "engine/core/Math.h"
 #include "engine/core/ScopedCurrent.h"
 #include "support/LogCapture.h"
@@ -303,6 +305,28 @@ TEST_F(TemplateTest, UnknownKeysAreIgnoredUnlessAReaderIsInstalled) {
     EXPECT_EQ(seen, (std::vector<std::string>{"R=[10,20]", "R/C=[1,2]"}));
     ASSERT_TRUE(t->Instantiate());
     EXPECT_EQ(seen.size(), 2u);
+}
+
+// Key readers and asset kinds are registrations of a registry, like the types: a template is read
+// with the current registry's, never with another's.
+TEST_F(TemplateTest, KeyReadersAndAssetKindsBelongToTheirRegistry) {
+    auto t = FromText(R"({"name": "R", "extension": 1})");
+    int reads = 0;
+    Registry other;
+    RegisterCoreTypes(other);
+    Template::SetKeyReader(other, "extension", [&](GameObject&, const Json&, std::string_view) { ++reads; });
+    ASSERT_TRUE(RegisterAssetKind(other, "TestKind",
+                                  {[](std::span<const std::uint8_t>, const std::string&) { return std::shared_ptr<Object>(); },
+                                   [](const std::shared_ptr<Object>&) { return std::shared_ptr<void>(); }}));
+    ASSERT_TRUE(t->Instantiate());
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(FindAssetKind("TestKind"), nullptr);
+    {
+        ScopedCurrent<Registry> current(&other);
+        ASSERT_TRUE(t->Instantiate());
+        EXPECT_NE(FindAssetKind("TestKind"), nullptr);
+    }
+    EXPECT_EQ(reads, 1);
 }
 
 TEST_F(TemplateTest, FailuresToInstantiateAreErrorLinesAndEmptyRefs) {
