@@ -64,8 +64,8 @@ protected:
     // A body with a box collider on its own object.
     Ref<Rigidbody> Body(const std::string& name, const Vector3& position) {
         auto go = Make(name, {position});
-        go->AddComponent<BoxCollider>();
-        return go->AddComponent<Rigidbody>();
+        go->template AddComponent<BoxCollider>();
+        return go->template AddComponent<Rigidbody>();
     }
     // A 10 × 1 × 10 slab whose top is at y = 0.5.
     Ref<BoxCollider> Ground() {
