@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/json/JsonText.h"
+
 namespace engine {
 namespace {
 std::string Lower(std::string_view s) {
@@ -59,9 +61,13 @@ Json Redactor::Redact(const Json& tree) const {
 }
 
 std::string Redactor::RedactText(std::string_view jsonText) const {
-    Json tree = Json::parse(jsonText.begin(), jsonText.end(), nullptr, /*allow_exceptions=*/false);
-    if (tree.is_discarded()) return std::string(jsonText);
-    return Redact(tree).dump(-1, ' ', false, Json::error_handler_t::replace);
+    // Nesting past the parser's limit is refused before the walk below could recurse without
+    // bound; such a text is not shown either, since it could not be masked.
+    if (JsonNestingDepth(jsonText) > kMaxJsonDepth) return "<not shown: nested too deep to mask>";
+    std::string why;
+    auto tree = ParseJsonText(jsonText, why);
+    if (!tree) return std::string(jsonText);
+    return Redact(*tree).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace engine

@@ -30,6 +30,16 @@ TEST(Redactor, MasksSecretsAtAnyDepthAndKeepsTheRest) {
     EXPECT_EQ(out.begin().key(), "token");
 }
 
+TEST(Redactor, TextNestedTooDeepToMaskIsNotShownAndDoesNotOverflowTheStack) {
+    engine::Redactor r;
+    std::string deep;
+    for (int i = 0; i < 70000; ++i) deep += R"({"token":"secret","a":)";
+    deep += "1" + std::string(70000, '}');
+    const std::string shown = r.RedactText(deep);
+    EXPECT_EQ(shown.find("secret"), std::string::npos);
+    EXPECT_EQ(shown, "<not shown: nested too deep to mask>");
+}
+
 TEST(Redactor, TextThatIsNotJsonIsReturnedAsItIs) {
     engine::Redactor r;
     EXPECT_EQ(r.RedactText("plain words"), "plain words");
