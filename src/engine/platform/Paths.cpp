@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "engine/log/Log.h"
 
@@ -98,10 +99,13 @@ bool IsWriteTemporary(const std::string& name) {
     return name.size() > 1 && name[0] == '.' && at != std::string::npos && at > 1 && name.size() - at == 11;
 }
 
-// A write killed between its temporary and the rename leaves the temporary behind; the next
-// write to the folder removes those that no write of this moment can still own.
+// A write killed between its temporary and the rename leaves the temporary behind; the first
+// write of a run to the folder removes those that no write of this moment can still own. Later
+// writes of the same run skip the scan: a kill ends the run.
 void RemoveStaleTemporaries(const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
+    static std::set<std::string> swept;
+    if (!swept.insert(fs::absolute(folder).lexically_normal().string()).second) return;
     constexpr auto kStale = std::chrono::seconds(10);
     std::error_code ec;
     const auto now = fs::file_time_type::clock::now();

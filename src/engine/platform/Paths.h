@@ -31,7 +31,8 @@ public:
 // Replaces `path` with `bytes` so that a reader sees either the old or the new file, never a
 // torn one: a temporary file beside it is written, flushed to disk and renamed over. On failure
 // the line is logged, the temporary removed and the old file left as it was. The folder must
-// exist. Temporaries that killed writes left in the folder (older than ten seconds) go first.
+// exist. The first write of a run to a folder first removes the temporaries that killed writes left
+// there (older than ten seconds).
 bool AtomicWriteFile(const std::string& path, std::span<const std::uint8_t> bytes);
 bool AtomicWriteFile(const std::string& path, std::string_view bytes);
 

@@ -59,6 +59,12 @@ TEST(AtomicWriteFileTest, TemporariesThatKilledWritesLeftAreRemovedByTheNextWrit
     EXPECT_EQ(left, (std::vector<std::string>{".hidden", ".save.dat.tmp-fresh1", ".save.dat.tmp-toolong7",
                                                     "save.dat", "save.dat.tmp-a1B2c3"}))
         << "a temporary a write may still own, and other files, stay";
+
+    // The folder is swept once a run: later writes do not list it again.
+    WritePlain(dir / ".save.dat.tmp-later1", "x");
+    fs::last_write_time(dir / ".save.dat.tmp-later1", hourAgo);
+    ASSERT_TRUE(AtomicWriteFile(dir / "save.dat", std::string_view("newer")));
+    EXPECT_TRUE(fs::exists(dir / ".save.dat.tmp-later1"));
 }
 
 TEST(AtomicWriteFileTest, FolderThatCannotHoldTheFileFails) {
