@@ -111,7 +111,7 @@ std::optional<Json> ReadTable(const ResMgr::BundlePtr& bundle, std::string_view 
     std::string why;
     std::optional<Json> parsed = engine::ParseJsonText(asset->text(), why);
     if (!parsed) {
-        fault.why = fmt::format("table \"{}\" is not JSON", name);
+        fault.why = fmt::format("table \"{}\" is not JSON: {}", name, why);
         return std::nullopt;
     }
     return std::move(*parsed);
