@@ -7,6 +7,7 @@
 #include "engine/physics/BulletPhysicsBackend.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Paths.h"
+#include "engine/render/DebugGui.h"
 #include "engine/render/ParticleSystem.h"
 
 namespace engine {
@@ -99,6 +100,9 @@ AppContext::~AppContext() {
 
 void AppContext::Step(float dt) {
     if (beginFrame_) beginFrame_();
+    // Debug labels are asked for anew each frame; a frame nobody draws (headless) must not
+    // leave them to pile up.
+    DebugGui::LabelsOf(world()).clear();
     bundles_->Step();
     scenes_->Step();
     loop_->Step(dt);

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/loop/Time.h"
+#include "engine/render/DebugGui.h"
+#include "framework/config/BundleVersion.h"
 
 namespace game {
 
@@ -22,6 +24,11 @@ void DebugMgr::Update() {
         i_Frames = 0;
         f_LastInterval = now;
     }
+}
+
+void DebugMgr::LateUpdate() {
+    if (!BundleVersion::Instance().isDebug) return;
+    if (auto label = OnGUI()) engine::DebugGui::Label(label->rect, std::move(label->text));
 }
 
 std::optional<GuiLabel> DebugMgr::OnGUI() const {

@@ -1,6 +1,7 @@
 #pragma once
 // A frame-rate overlay: counts frames and, every half second of real time, works out the rate
-// shown as "FPS:" in the immediate-mode GUI pass. No scene places it in this build.
+// shown as "FPS:" through the engine's debug labels. The start-up places it in debug builds
+// only, and it draws nothing in any other.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,7 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
 };
 
 }  // namespace game

@@ -22,6 +22,7 @@
 #include "net/ThirdPartySDK.h"
 #include "framework/util/UtilDevice.h"
 #include "framework/screens/UtilPopup.h"
+#include "framework/managers/DebugMgr.h"
 #include "framework/screens/VUIMgr.h"
 #include "framework/startup/UIDialogPage.h"
 
@@ -42,6 +43,7 @@ std::string LogoMgr::BannerText() {
 void LogoMgr::Awake() {
     // The engine collects no analytics or performance reports, so there is nothing to switch off.
     if (logViewer) logViewer->SetActive(BundleVersion::Instance().isDebug);
+    if (BundleVersion::Instance().isDebug) DebugMgr::Instance();
     if (auto* ui = VUIMgr::Instance()) ui->Init();
     UIDialogPage::BindNativeEscape();
 }

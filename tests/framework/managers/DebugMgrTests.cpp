@@ -3,6 +3,8 @@
 #include "framework/ManagerFixture.h"
 #include "engine/loop/Time.h"
 #include "framework/managers/DebugMgr.h"
+#include "engine/render/DebugGui.h"
+#include "framework/config/BundleVersion.h"
 
 namespace manager_test {
 namespace {
@@ -45,6 +47,30 @@ TEST_F(DebugMgrTest, ShowsTheRateInTheGuiPassWhileBothSwitchesAreOn) {
     debug->showFPS = true;
     debug->showDebugInfo = false;
     EXPECT_FALSE(debug->OnGUI());
+}
+
+// The label is drawn through the engine's debug labels, one a frame however many frames pass
+// without a render (the game headless), and only in a debug build.
+TEST_F(DebugMgrTest, LabelsEachFrameInDebugBuildsOnly) {
+    for (bool debugBuild : {true, false}) {
+        SCOPED_TRACE(debugBuild ? "debug build" : "release build");
+        context->EmplaceService<game::BundleVersion>().isDebug = debugBuild;
+        DebugMgr* debug = DebugMgr::Instance();
+        ASSERT_NE(debug, nullptr);
+        context->RunFrames(5);
+        const auto& labels = engine::DebugGui::labels();
+        if (!debugBuild) {
+            EXPECT_TRUE(labels.empty());
+            continue;
+        }
+        ASSERT_EQ(labels.size(), 1u);
+        EXPECT_EQ(labels[0].text.rfind("FPS:", 0), 0u);
+        EXPECT_EQ(labels[0].rect, engine::Rect(0, 100, 200, 200));
+        debug->showFPS = false;
+        context->RunFrames(1);
+        EXPECT_TRUE(engine::DebugGui::labels().empty());
+        debug->showFPS = true;
+    }
 }
 
 }  // namespace
