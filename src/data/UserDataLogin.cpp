@@ -8,6 +8,7 @@
 #include "data/LoginReply.h"
 #include "data/StrictRecord.h"
 #include "data/UserData.h"
+#include "engine/json/JsonNumber.h"
 #include "engine/json/JsonText.h"
 #include "engine/json/Redactor.h"
 #include "engine/log/Log.h"
@@ -205,7 +206,8 @@ bool UserData::UpdateData(const Json& reply) {
             UnlockInfo info;
             info.idx = static_cast<int>(k);
             if (auto power = row.find("unlock1"); power != row.end()) {
-                if (power->is_number_integer()) info.power = power->get<int>();
+                // A number no int holds counts as none, as text that is no number does.
+                if (power->is_number_integer()) engine::JsonNumberFits(*power, info.power);
                 else if (power->is_string()) info.power = engine::ParseInt(power->get<std::string>()).value_or(0);
             }
             if (auto achievement = row.find("unlock2"); achievement != row.end() && achievement->is_string())

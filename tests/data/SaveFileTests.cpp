@@ -1,5 +1,5 @@
-// The save record, the scrambler and "save.dat": defaults, round trips, refusal of obsolete or
-// damaged files, and what a crash or a failed write leaves behind.
+// The save record, the scrambler and "save.dat": defaults through the file, round trips, refusal
+// of obsolete or damaged files, and what a crash or a failed write leaves behind.
 #include <gtest/gtest.h>
 #include <fstream>
 
@@ -53,28 +53,6 @@ TEST(ByteScramblerTest, InputShorterThanTheHeaderIsRefused) {
         EXPECT_FALSE(Unscramble(bytes)) << n;
     }
     EXPECT_TRUE(Unscramble(engine::Bytes(game::ByteScrambler::kHeaderSize, 0)));
-}
-
-TEST(SaveDataTest, NewRecordDefaults) {
-    game::SaveData bare;
-    EXPECT_TRUE(bare.craftData.empty());
-    EXPECT_EQ(bare.uid, -1);
-    EXPECT_EQ(bare.codeType, "imei");
-    EXPECT_EQ(bare.quizVer, -1);
-    EXPECT_EQ(bare.recentChallenge, (std::vector<int>{-1, -1, -1}));
-    EXPECT_EQ(engine::WriteJson(bare.thirdPartyIds), R"({"imei":"","apple":"","google":"","huawei":""})");
-    EXPECT_EQ(engine::WriteJson(engine::ToJson(bare.achData)), R"({"userData":{},"userAppend":[]})");
-
-    game::CraftData set;
-    EXPECT_EQ(set.subMapUnlock, std::vector<int>(100, 0));
-    EXPECT_EQ(set.subTitleStar, std::vector<int>(100, 0));
-    EXPECT_EQ(set.subTitleFiled, std::vector<int>(100, 0));
-    EXPECT_EQ(set.curCollectId, 2);
-    EXPECT_EQ(set.entryFlag, 0);
-
-    game::AchItem item;
-    EXPECT_EQ(item.id, -1);
-    EXPECT_FALSE(item.iscomplete || item.isfocus || item.isaward);
 }
 
 // The reader refuses a file without any one top-level key, so the writer must put every field,
@@ -134,6 +112,41 @@ TEST_F(SaveFileTest, RoundTripThroughSaveDat) {
     ASSERT_TRUE(back);
     EXPECT_EQ(engine::ToJsonText(*back), engine::ToJsonText(save));
     EXPECT_EQ(back->noticeData, save.noticeData);
+}
+
+// The defaults the game starts from (no player yet, three empty challenge slots, a progress set's
+// 100 stages, an achievement not yet known to the server) live through the file: a bare record
+// written and read back keeps them, and a progress set or achievement a file gives as {} reads
+// as one made new.
+TEST_F(SaveFileTest, DefaultsSurviveTheFileAndFillWhatANestedRecordLeavesOut) {
+    ASSERT_TRUE(files().SaveGameData(game::SaveData{}));
+    auto bare = files().ReadGameData<game::SaveData>();
+    ASSERT_TRUE(bare);
+    EXPECT_TRUE(bare->craftData.empty());
+    EXPECT_EQ(bare->uid, -1);
+    EXPECT_EQ(bare->codeType, "imei");
+    EXPECT_EQ(bare->quizVer, -1);
+    EXPECT_EQ(bare->recentChallenge, (std::vector<int>{-1, -1, -1}));
+    EXPECT_EQ(engine::WriteJson(bare->thirdPartyIds), R"({"imei":"","apple":"","google":"","huawei":""})");
+    EXPECT_EQ(engine::WriteJson(engine::ToJson(bare->achData)), R"({"userData":{},"userAppend":[]})");
+
+    engine::Json json = engine::ToJson(Sample());
+    json["craftData"] = engine::Json::array({engine::Json::object()});
+    json["achData"]["userData"] = engine::Json::object({{"G211", engine::Json::object()}});
+    WriteScrambled(savePath(), engine::WriteJson(json));
+    auto read = files().ReadGameData<game::SaveData>();
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->craftData.size(), 1u);
+    const game::CraftData& set = read->craftData[0];
+    EXPECT_EQ(set.subMapUnlock, std::vector<int>(100, 0));
+    EXPECT_EQ(set.subTitleStar, std::vector<int>(100, 0));
+    EXPECT_EQ(set.subTitleFiled, std::vector<int>(100, 0));
+    EXPECT_EQ(set.curCollectId, 2);
+    EXPECT_EQ(set.entryFlag, 0);
+    ASSERT_EQ(read->achData.userData.size(), 1u);
+    const game::AchItem& item = read->achData.userData["G211"];
+    EXPECT_EQ(item.id, -1);
+    EXPECT_FALSE(item.iscomplete || item.isfocus || item.isaward);
 }
 
 TEST_F(SaveFileTest, AchievementsKeepTheirOrderOfInsertionThroughTheFile) {

@@ -6,6 +6,7 @@
 #include "engine/anim/IColorTarget.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/json/JsonNumber.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -33,8 +34,9 @@ std::optional<std::vector<float>> Numbers(Json v) {
     if (v.is_number()) v = Json::array({v});
     if (!v.is_array()) return std::nullopt;
     for (const auto& n : v) {
-        if (!n.is_number() || !std::isfinite(n.get<float>())) return std::nullopt;
-        out.push_back(n.get<float>());
+        float f = 0;
+        if (!JsonNumberFits(n, f)) return std::nullopt;
+        out.push_back(f);
     }
     return out;
 }
@@ -84,12 +86,13 @@ std::optional<ClipTrack> ParseTrack(const Json& j, std::string_view clipName, st
 
     std::vector<std::pair<float, Vector4>> keys;
     for (const auto& k : j["keys"]) {
-        if (!k.is_object() || !k.contains("t") || !k["t"].is_number() || !std::isfinite(k["t"].get<float>()) || !k.contains("v"))
+        float t = 0;
+        if (!k.is_object() || !k.contains("t") || !JsonNumberFits(k["t"], t) || !k.contains("v"))
             return fail("a key lacks \"t\" or \"v\"");
         auto numbers = Numbers(k["v"]);
         auto value = numbers ? KeyValue(track.property, *numbers) : std::nullopt;
         if (!value) return fail(fmt::format("a value does not fit \"{}\"", j["property"].get<std::string>()));
-        keys.emplace_back(k["t"].get<float>(), *value);
+        keys.emplace_back(t, *value);
     }
     std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [t, v] : keys) {
@@ -234,11 +237,12 @@ std::optional<AnimationClip> AnimationClip::FromJson(const Json& json) {
     for (const auto& t : clip.tracks_) lastKey = std::max(lastKey, t.times.back());
     clip.length_ = lastKey;
     if (json.contains("length")) {
-        if (!json["length"].is_number() || !(json["length"].get<float>() >= 0) || !std::isfinite(json["length"].get<float>())) {
+        float length = 0;
+        if (!JsonNumberFits(json["length"], length) || !(length >= 0)) {
             LogError(fmt::format("[AnimationClip.FromJson] clip \"{}\": \"length\" must be a number of seconds >= 0", clip.name_));
             return std::nullopt;
         }
-        clip.length_ = json["length"].get<float>();
+        clip.length_ = length;
     }
     return clip;
 }

@@ -1,6 +1,7 @@
 #include "engine/anim/Animator.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
@@ -19,6 +20,16 @@ bool ExitReached(float exitTime, float before, float after, bool loop) {
 }
 
 bool KeepsTime(float normalizedTime) { return std::isnan(normalizedTime) || normalizedTime == Animator::kKeepTime; }
+
+// Int parameters and thresholds are kept as floats, and a controller file may set them to 1e30 or
+// 2.5: the integer they stand for is truncated and held to int's range, never cast unchecked.
+int AsInteger(float v) {
+    constexpr float kLimit = 2147483648.f;  // 2^31, exact in float
+    if (std::isnan(v)) return 0;
+    if (v >= kLimit) return std::numeric_limits<int>::max();
+    if (v < -kLimit) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
 
 }  // namespace
 
@@ -270,7 +281,7 @@ void Animator::SetInteger(std::string_view name, int value) {
 }
 int Animator::GetInteger(std::string_view name) {
     int i = Parameter(name, AnimatorParameterType::Int, "GetInteger");
-    return i >= 0 ? static_cast<int>(parameters_[static_cast<std::size_t>(i)]) : 0;
+    return i >= 0 ? AsInteger(parameters_[static_cast<std::size_t>(i)]) : 0;
 }
 void Animator::SetFloat(std::string_view name, float value) {
     if (int i = Parameter(name, AnimatorParameterType::Float, "SetFloat"); i >= 0) parameters_[static_cast<std::size_t>(i)] = value;
@@ -289,8 +300,8 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
             case ConditionMode::IfNot: ok = v == 0; break;
             case ConditionMode::Greater: ok = v > c.threshold; break;
             case ConditionMode::Less: ok = v < c.threshold; break;
-            case ConditionMode::Equals: ok = static_cast<int>(v) == static_cast<int>(c.threshold); break;
-            case ConditionMode::NotEqual: ok = static_cast<int>(v) != static_cast<int>(c.threshold); break;
+            case ConditionMode::Equals: ok = AsInteger(v) == AsInteger(c.threshold); break;
+            case ConditionMode::NotEqual: ok = AsInteger(v) != AsInteger(c.threshold); break;
         }
         if (!ok) return false;
     }

@@ -1,5 +1,6 @@
 #include "engine/anim/AnimatorController.h"
 
+#include "engine/json/JsonNumber.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -11,15 +12,13 @@ template <class T>
 bool Read(const Json& obj, const char* key, T& out) {
     if (!obj.contains(key)) return true;
     const Json& v = obj[key];
-    if constexpr (std::is_same_v<T, bool>) {
-        if (!v.is_boolean()) return false;
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        if (!v.is_string()) return false;
+    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::string>) {
+        if (std::is_same_v<T, bool> ? !v.is_boolean() : !v.is_string()) return false;
+        out = v.get<T>();
+        return true;
     } else {
-        if (!v.is_number()) return false;
+        return JsonNumberFits(v, out);
     }
-    out = v.get<T>();
-    return true;
 }
 
 std::optional<AnimatorParameterType> ParameterType(std::string_view name) {
@@ -136,9 +135,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const Jso
                 const Json& d = pj["default"];
                 if (d.is_boolean())
                     p.defaultValue = d.get<bool>() ? 1.f : 0.f;
-                else if (d.is_number())
-                    p.defaultValue = d.get<float>();
-                else
+                else if (!JsonNumberFits(d, p.defaultValue))
                     LogWarning(fmt::format("{} parameter \"{}\": bad \"default\"", kWhere, p.name));
             }
             if (c->FindParameter(p.name) >= 0) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/json/JsonNumber.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Time.h"
 
@@ -28,11 +29,12 @@ void SkeletonAnimation::EnsureLoaded() {
         return;
     }
     for (const auto& [name, seconds] : animationsData_.items()) {
-        if (!seconds.is_number() || seconds.get<float>() < 0) {
+        float duration = 0;
+        if (!JsonNumberFits(seconds, duration) || duration < 0) {
             LogWarning(fmt::format("[SkeletonAnimation.Awake] \"{}\": animation \"{}\" has no duration in seconds", gameObject().name(), name));
             continue;
         }
-        durations_.emplace(name, seconds.get<float>());
+        durations_.emplace(name, duration);
     }
 }
 

@@ -1,13 +1,16 @@
 #include "engine/assets/Bundle.h"
 #include "engine/assets/AssetRef.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 
 #include "engine/assets/Atlas.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Properties.h"
+#include "engine/json/JsonNumber.h"
 #include "engine/json/JsonText.h"
 #include "engine/log/Log.h"
 #include "engine/render/Material.h"
@@ -53,18 +56,16 @@ bool ReadFloats(const Json& owner, const char* key, float (&out)[N]) {
     auto it = owner.find(key);
     if (it == owner.end()) return true;
     if (!it->is_array() || it->size() != N) return false;
-    for (const Json& v : *it)
-        if (!v.is_number()) return false;
-    for (std::size_t i = 0; i < N; ++i) out[i] = static_cast<float>((*it)[i].get<double>());
+    float read[N];
+    for (std::size_t i = 0; i < N; ++i)
+        if (!JsonNumberFits((*it)[i], read[i])) return false;
+    std::copy(std::begin(read), std::end(read), out);
     return true;
 }
 
 bool ReadFloat(const Json& owner, const char* key, float& out) {
     auto it = owner.find(key);
-    if (it == owner.end()) return true;
-    if (!it->is_number()) return false;
-    out = static_cast<float>(it->get<double>());
-    return true;
+    return it == owner.end() || JsonNumberFits(*it, out);
 }
 
 struct SpriteShape {

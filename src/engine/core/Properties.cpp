@@ -1,8 +1,8 @@
 #include "engine/core/Properties.h"
 
 #include <charconv>
-#include <cstdint>
-#include <limits>
+
+#include "engine/json/JsonNumber.h"
 
 namespace engine {
 
@@ -10,9 +10,10 @@ namespace {
 template <std::size_t N>
 bool ReadFloats(const Json& j, float (&out)[N]) {
     if (!j.is_array() || j.size() != N) return false;
+    float v[N];
     for (std::size_t i = 0; i < N; ++i)
-        if (!j[i].is_number()) return false;
-    for (std::size_t i = 0; i < N; ++i) out[i] = static_cast<float>(j[i].get<double>());
+        if (!JsonNumberFits(j[i], v[i])) return false;
+    for (std::size_t i = 0; i < N; ++i) out[i] = v[i];
     return true;
 }
 
@@ -45,37 +46,11 @@ bool ReadJsonValue(const Json& j, bool& out) {
     return true;
 }
 
-bool ReadJsonValue(const Json& j, int& out) {
-    if (j.is_number_integer()) {
-        // Covers the unsigned kind too; anything beyond int's range is refused, not wrapped.
-        if (j.is_number_unsigned()) {
-            const auto v = j.get<std::uint64_t>();
-            if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
-            out = static_cast<int>(v);
-            return true;
-        }
-        const auto v = j.get<std::int64_t>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
-        out = static_cast<int>(v);
-        return true;
-    }
-    if (j.is_number_float()) {
-        // A writer that only knows doubles may write 3 as 3.0; a fraction is a wrong value.
-        const double v = j.get<double>();
-        if (v != static_cast<double>(static_cast<std::int64_t>(v)) || v < std::numeric_limits<int>::min() ||
-            v > std::numeric_limits<int>::max())
-            return false;
-        out = static_cast<int>(v);
-        return true;
-    }
-    return false;
-}
+// An integer that does not fit (1e20, 2.5) is the wrong kind of value for an int field, as a
+// string is: the caller's "wrong type" refusal covers both. 3.0 is 3.
+bool ReadJsonValue(const Json& j, int& out) { return JsonNumberFits(j, out); }
 
-bool ReadJsonValue(const Json& j, float& out) {
-    if (!j.is_number()) return false;
-    out = static_cast<float>(j.get<double>());
-    return true;
-}
+bool ReadJsonValue(const Json& j, float& out) { return JsonNumberFits(j, out); }
 
 bool ReadJsonValue(const Json& j, std::string& out) {
     if (!j.is_string()) return false;

@@ -27,6 +27,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/json/Json.h"
+#include "engine/json/Record.h"
 
 namespace engine {
 
@@ -56,7 +57,8 @@ struct PropertyInfo {
     std::function<void(Component& dst, const Component& src)> copy;
 };
 
-// Converts a JSON value to a field; false when the JSON is of the wrong kind.
+// Converts a JSON value to a field; false when the JSON is of the wrong kind, or a number the
+// field cannot hold (an int field refuses 2.5 and 1e20 but takes 3.0).
 bool ReadJsonValue(const Json& j, bool& out);
 bool ReadJsonValue(const Json& j, int& out);
 bool ReadJsonValue(const Json& j, float& out);
@@ -146,18 +148,25 @@ public:
         list_.push_back(std::move(info));
         return *this;
     }
-    // Any field that nlohmann can convert (lists of numbers or strings, small records).
+    // Any field that nlohmann can convert (lists of numbers or strings, small records). Types the
+    // record reader maps are read by it, so that a number the field cannot hold is refused rather
+    // than cast; others go through their own from_json.
     template <class C, class V>
     Properties& Data(std::string name, V C::*m) {
         PropertyInfo info;
         info.name = std::move(name);
         info.kind = PropKind::Json;
         info.read = [m](Component& c, const Json& j) {
-            try {
-                static_cast<T&>(c).*m = j.get<V>();
-                return true;
-            } catch (const std::exception&) {
-                return false;
+            if constexpr (RecordFieldType<V>) {
+                std::string why;
+                return ReadJsonField(j, static_cast<T&>(c).*m, why);
+            } else {
+                try {
+                    static_cast<T&>(c).*m = j.get<V>();
+                    return true;
+                } catch (const std::exception&) {
+                    return false;
+                }
             }
         };
         info.write = [m](const Component& c) { return Json(static_cast<const T&>(c).*m); };

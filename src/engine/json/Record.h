@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/json/Json.h"
+#include "engine/json/JsonNumber.h"
 #include "engine/json/JsonText.h"
 #include "engine/json/OrderedMap.h"
 #include "engine/log/Log.h"
@@ -62,10 +63,20 @@ template <class T>
 struct IsStringMap<OrderedMap<T>> : std::true_type {};
 
 template <class T>
-inline constexpr bool kIsInteger = std::is_integral_v<T> && !std::is_same_v<T, bool> &&
-                                   !std::is_same_v<T, char> && !std::is_same_v<T, char8_t> &&
-                                   !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t> &&
-                                   !std::is_same_v<T, wchar_t>;
+inline constexpr bool kIsInteger = JsonIntegerField<T>;
+
+// The field types Read maps (the list at the top of this file).
+template <class T>
+struct IsField : std::bool_constant<std::is_same_v<T, bool> || JsonNumberField<T> || std::is_same_v<T, std::string> ||
+                                    std::is_same_v<T, Json> || MappedRecord<T>> {};
+template <class T>
+struct IsField<std::optional<T>> : IsField<T> {};
+template <class T, class A>
+struct IsField<std::vector<T, A>> : IsField<T> {};
+template <class T, class C, class A>
+struct IsField<std::map<std::string, T, C, A>> : IsField<T> {};
+template <class T>
+struct IsField<OrderedMap<T>> : IsField<T> {};
 
 template <class T>
 inline constexpr bool kAlwaysFalse = false;
@@ -126,49 +137,17 @@ bool Read(const Json& j, T& out, const Path& path, std::string& why) {
         if (!j.is_boolean()) return why = std::string("expected a boolean, got ") + j.type_name(), false;
         out = j.get<bool>();
         return true;
-    } else if constexpr (kIsInteger<T>) {
-        using Limits = std::numeric_limits<T>;
-        if (j.is_number_unsigned()) {
-            auto v = j.get<std::uint64_t>();
-            if (v > static_cast<std::uint64_t>(Limits::max()))
-                return why = "value " + std::to_string(v) + " is out of range", false;
-            out = static_cast<T>(v);
-            return true;
+    } else if constexpr (JsonNumberField<T>) {
+        switch (ReadJsonNumber(j, out)) {
+            case JsonNumberFit::Fits: return true;
+            case JsonNumberFit::NotANumber:
+                why = std::string(kIsInteger<T> ? "expected an integer, got " : "expected a number, got ") + j.type_name();
+                return false;
+            case JsonNumberFit::NotWhole: why = "expected an integer, got " + WriteJson(j); return false;
+            case JsonNumberFit::NotFinite: why = "expected a finite number"; return false;
+            case JsonNumberFit::OutOfRange: why = "value " + WriteJson(j) + " is out of range"; return false;
         }
-        if (j.is_number_integer()) {
-            auto v = j.get<std::int64_t>();
-            if constexpr (std::is_unsigned_v<T>) {
-                if (v < 0) return why = "value " + std::to_string(v) + " is out of range", false;
-                if (static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(Limits::max()))
-                    return why = "value " + std::to_string(v) + " is out of range", false;
-            } else if (v < static_cast<std::int64_t>(Limits::min()) || v > static_cast<std::int64_t>(Limits::max())) {
-                return why = "value " + std::to_string(v) + " is out of range", false;
-            }
-            out = static_cast<T>(v);
-            return true;
-        }
-        if (j.is_number_float()) {
-            // Other writers put whole numbers as 3.0; a real fraction is not an integer.
-            double d = j.get<double>();
-            if (!std::isfinite(d) || std::trunc(d) != d) return why = "expected an integer, got " + WriteJson(j), false;
-            // min is 0 or a power of two and max + 1 rounds to one, so both bounds are exact.
-            const double low = static_cast<double>(Limits::min());
-            const double high = static_cast<double>(Limits::max()) + 1.0;
-            if (d < low || d >= high) return why = "value " + WriteJson(j) + " is out of range", false;
-            out = static_cast<T>(d);
-            return true;
-        }
-        return why = std::string("expected an integer, got ") + j.type_name(), false;
-    } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
-        if (!j.is_number()) return why = std::string("expected a number, got ") + j.type_name(), false;
-        double d = j.get<double>();
-        if (!std::isfinite(d)) return why = "expected a finite number", false;
-        if constexpr (std::is_same_v<T, float>) {
-            if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
-                return why = "value " + WriteJson(j) + " is out of range", false;
-        }
-        out = static_cast<T>(d);
-        return true;
+        return false;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) return why = std::string("expected a string, got ") + j.type_name(), false;
         out = j.get_ref<const std::string&>();
@@ -296,6 +275,19 @@ bool FromJson(const Json& j, R& r, std::string_view context) {
         return false;
     }
     record_detail::ReadRecordFields(j, r, record_detail::Path{context, {}});
+    return true;
+}
+
+template <class T>
+concept RecordFieldType = record_detail::IsField<T>::value;
+
+// One value read as a field of a record would be, for a reader that is not a record (a component
+// property): false with `why` when it does not fit, and `out` is then untouched.
+template <RecordFieldType T>
+bool ReadJsonField(const Json& j, T& out, std::string& why, std::string_view context = {}) {
+    T value = out;
+    if (!record_detail::Read(j, value, record_detail::Path{context, {}}, why)) return false;
+    out = std::move(value);
     return true;
 }
 

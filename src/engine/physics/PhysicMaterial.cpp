@@ -5,6 +5,7 @@
 
 #include "engine/json/JsonText.h"
 #include "engine/json/Json.h"
+#include "engine/json/JsonNumber.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -41,8 +42,7 @@ std::shared_ptr<PhysicMaterial> LoadPhysicMaterial(std::string_view text, std::s
                               std::pair{"bounciness", &material->bounciness}}) {
         auto it = j.find(key);
         if (it == j.end()) continue;
-        if (!it->is_number()) return fail(fmt::format("\"{}\" is not a number", key));
-        *field = static_cast<float>(it->get<double>());
+        if (!JsonNumberFits(*it, *field)) return fail(fmt::format("\"{}\" is not a number", key));
     }
     for (auto [key, field] : {std::pair{"frictionCombine", &material->frictionCombine},
                               std::pair{"bounceCombine", &material->bounceCombine}}) {

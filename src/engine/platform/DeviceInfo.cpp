@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "engine/log/Log.h"
 #include "engine/platform/Paths.h"
@@ -128,7 +129,9 @@ DeviceInfo::CpuInfo DeviceInfo::ParseCpuInfo(std::string_view text) {
     }
     auto mhz = FieldValue(text, "cpu MHz");
     double value = 0;
-    if (std::from_chars(mhz.data(), mhz.data() + mhz.size(), value).ec == std::errc() && value > 0)
+    // A damaged file may hold any number; one that no int holds is as unknown as none.
+    if (std::from_chars(mhz.data(), mhz.data() + mhz.size(), value).ec == std::errc() && value > 0 &&
+        value < static_cast<double>(std::numeric_limits<int>::max()))
         info.mhz = static_cast<int>(std::lround(value));
     return info;
 }
@@ -137,6 +140,7 @@ int DeviceInfo::ParseMemTotalMb(std::string_view text) {
     auto v = FieldValue(text, "MemTotal");  // "24678068 kB"
     long long kb = 0;
     if (std::from_chars(v.data(), v.data() + v.size(), kb).ec != std::errc() || kb <= 0) return 0;
+    if (kb / 1024 > std::numeric_limits<int>::max()) return 0;
     return static_cast<int>(kb / 1024);
 }
 

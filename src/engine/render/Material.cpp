@@ -1,5 +1,7 @@
 #include "engine/render/Material.h"
 
+#include <cmath>
+
 namespace engine {
 namespace {
 
@@ -132,10 +134,10 @@ float Material::GetNumber(std::string_view property, float fallback) const {
 }
 
 namespace {
+// The number comes from a material file and may be anything (1e20, 2.5): range first, then the cast.
 BlendFactor ToBlendFactor(float v, BlendFactor fallback) {
-    int i = static_cast<int>(v);
-    if (i < 0 || i > static_cast<int>(BlendFactor::OneMinusSrcAlpha) || static_cast<float>(i) != v) return fallback;
-    return static_cast<BlendFactor>(i);
+    if (!(v >= 0.f && v <= static_cast<float>(BlendFactor::OneMinusSrcAlpha)) || std::trunc(v) != v) return fallback;
+    return static_cast<BlendFactor>(static_cast<int>(v));
 }
 }  // namespace
 

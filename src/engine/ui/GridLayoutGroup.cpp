@@ -14,7 +14,12 @@ int CeilDiv(int a, int b) { return b > 0 ? static_cast<int>((static_cast<long lo
 // How many cells of `cell` with `gap` between them fit in `space`.
 int CellsThatFit(float space, float cell, float gap) {
     if (cell + gap <= 0) return INT_MAX;
-    return std::max(1, static_cast<int>(std::floor((space + gap + 0.001f) / (cell + gap))));
+    // A template's sizes may make the quotient huge (a cell of 1e-30) or undefined (1e38 over
+    // 1e38 overflows to inf / inf): held to int's range before the cast.
+    const float fit = std::floor((space + gap + 0.001f) / (cell + gap));
+    if (!(fit >= 1.f)) return 1;
+    if (fit >= 2147483648.f) return INT_MAX;
+    return static_cast<int>(fit);
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Properties.h"
 #include "engine/font/TextAnchor.h"
+#include "engine/json/JsonNumber.h"
 #include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/LayoutRebuilder.h"
 
@@ -25,22 +26,26 @@ struct RectOffset {
 };
 // Templates write padding as {"left", "right", "top", "bottom"} (missing edges are 0) or as
 // [left, right, top, bottom].
-template <class BasicJson>
-void to_json(BasicJson& j, const RectOffset& r) {
-    j = BasicJson{{"left", r.left}, {"right", r.right}, {"top", r.top}, {"bottom", r.bottom}};
+inline void to_json(Json& j, const RectOffset& r) {
+    j = Json{{"left", r.left}, {"right", r.right}, {"top", r.top}, {"bottom", r.bottom}};
 }
-template <class BasicJson>
-void from_json(const BasicJson& j, RectOffset& r) {
+inline void from_json(const Json& j, RectOffset& r) {
+    // An edge no int holds (1e20, 2.5) is refused like one that is no number at all.
+    auto edge = [](const Json& v) {
+        int n = 0;
+        if (!JsonNumberFits(v, n)) throw std::invalid_argument("a padding edge is not a whole number of pixels");
+        return n;
+    };
+    auto named = [&](const char* key) {
+        auto it = j.find(key);
+        return it == j.end() ? 0 : edge(*it);
+    };
     RectOffset out;
     if (j.is_array()) {
         if (j.size() != 4) throw std::invalid_argument("padding needs four numbers");
-        out = {j.at(0).template get<int>(), j.at(1).template get<int>(), j.at(2).template get<int>(),
-               j.at(3).template get<int>()};
+        out = {edge(j[0]), edge(j[1]), edge(j[2]), edge(j[3])};
     } else if (j.is_object()) {
-        out.left = j.value("left", 0);
-        out.right = j.value("right", 0);
-        out.top = j.value("top", 0);
-        out.bottom = j.value("bottom", 0);
+        out = {named("left"), named("right"), named("top"), named("bottom")};
     } else {
         throw std::invalid_argument("padding is an object or a list");
     }

@@ -5,6 +5,7 @@
 #include "engine/app/AppContext.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Properties.h"
+#include "engine/json/JsonNumber.h"
 #include "engine/json/JsonText.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Time.h"
@@ -43,13 +44,14 @@ void MediaPlayer::Play() {
     const engine::Json* length = description && description->is_object() && description->contains("length")
                                      ? &(*description)["length"]
                                      : nullptr;
-    if (!length || !length->is_number() || !std::isfinite(length->get<double>()) || length->get<double>() < 0) {
+    float seconds = 0;
+    if (!length || !engine::JsonNumberFits(*length, seconds) || seconds < 0) {
         engine::LogWarning("[MediaPlayer.Play] video \"" + videoPath + "\" has no valid \"length\"");
         error_ = kDecodeFailed;
         state_ = State::Failed;
         return;
     }
-    length_ = length->get<float>();
+    length_ = seconds;
 }
 
 void MediaPlayer::Stop() {

@@ -91,15 +91,20 @@ TEST_F(ClipFixture, BadTracksAreDroppedAndBadClipsRefused) {
         testing_support::ExpectLog warn(engine::LogLevel::Warning, "track 0 dropped", 1);
         testing_support::ExpectLog warn2(engine::LogLevel::Warning, "track 1 dropped", 1);
         testing_support::ExpectLog warn3(engine::LogLevel::Warning, "track 2 dropped", 1);
+        testing_support::ExpectLog warn4(engine::LogLevel::Warning, "track 3 dropped", 1);
+        testing_support::ExpectLog warn5(engine::LogLevel::Warning, "track 4 dropped", 1);
         AnimationClip clip = Parse(R"({"name": "c", "length": 4, "tracks": [
             {"path": "Child", "property": "wobble", "keys": [{"t": 0, "v": 1}]},
             {"path": "Child", "property": "position", "keys": [{"t": 0, "v": [1, 2]}]},
             {"path": "Child", "property": "alpha", "keys": []},
+            {"path": "Child", "property": "alpha", "keys": [{"t": 1e300, "v": 1}]},
+            {"path": "Child", "property": "position", "keys": [{"t": 0, "v": [1, -1e300, 0]}]},
             {"path": "Child", "property": "position", "keys": [{"t": 0, "v": [5, 5, 5]}]}]})");
         EXPECT_EQ(clip.tracks().size(), 1u);
         EXPECT_FLOAT_EQ(clip.length(), 4.f);
     }
-    for (const char* text : {R"([1, 2])", R"({"name": 3})", R"({"name": "x", "length": -1})", R"({"name": "x", "tracks": {}})"}) {
+    for (const char* text : {R"([1, 2])", R"({"name": 3})", R"({"name": "x", "length": -1})", R"({"name": "x", "length": 1e300})",
+                             R"({"name": "x", "tracks": {}})"}) {
         SCOPED_TRACE(text);
         testing_support::ExpectLog error(engine::LogLevel::Error, "[AnimationClip.FromJson]");
         EXPECT_FALSE(AnimationClip::FromJson(Json::parse(text)).has_value());

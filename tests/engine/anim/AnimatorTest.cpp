@@ -207,6 +207,30 @@ TEST_F(AnimatorFixture, ATriggerFiresItsTransitionOnceAndIsUsedUp) {
     EXPECT_EQ(animator->GetInteger("level"), 3);
 }
 
+// Int parameters are kept as floats, where INT_MAX becomes 2^31: reading one back must not cast
+// that unchecked, and a condition's value beyond int's range (a controller file may write 1e30)
+// stands for the end of the range.
+TEST_F(AnimatorFixture, IntParametersKeepTheEndsOfIntsRange) {
+    animator->SetController(Json::parse(kTriggerController));
+    for (int value : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), -5}) {
+        SCOPED_TRACE(value);
+        animator->SetInteger("level", value);
+        EXPECT_EQ(animator->GetInteger("level"), value);
+    }
+
+    animator->SetController(Json::parse(R"({
+      "parameters": [{"name": "n", "type": "int"}],
+      "layers": [{"name": "Base", "states": [{"name": "Low"}, {"name": "Top"}],
+        "anyState": [{"to": "Top", "conditions": [{"param": "n", "mode": "equals", "value": 1e30}]}]}]
+    })"));
+    animator->SetInteger("n", 5);
+    Step(0.25f);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Low"));
+    animator->SetInteger("n", std::numeric_limits<int>::max());
+    Step(0.25f);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Top"));
+}
+
 TEST_F(AnimatorFixture, ParametersOfAnotherNameOrTypeAreRefused) {
     animator->SetController(Json::parse(kTriggerController));
     {

@@ -1,5 +1,11 @@
 // Bundles: names, listings, each asset kind, caching, unloading, overlay roots, async loads.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "AssetsFixture.h"
 #include "engine/assets/AssetRef.h"
@@ -244,6 +250,60 @@ TEST_F(BundleTest, MaterialReadsItsValuesAndTexturesFromOtherBundles) {
     EXPECT_EQ(wood->GetTextureOffset("_DetailTex"), Vector2(0.5f, 0));
     EXPECT_EQ(wood->GetTextureScale("_DetailTex"), Vector2(2, 3));
     EXPECT_EQ(wood->GetTextureScale("_MainTex"), Vector2(1, 1));
+}
+
+// A material's integer fields: each row writes one value into one field of its own material. A
+// number the field cannot hold refuses the material, as a string there does.
+TEST_F(BundleTest, MaterialIntegersTakeWhatFitsAndRefuseTheRest) {
+    struct Case {
+        const char* field;  // "renderQueue", or an entry of "ints"
+        const char* value;
+        bool ok;
+        int expected;
+    };
+    const Case cases[] = {
+        {"renderQueue", "3000", true, 3000},
+        {"renderQueue", "-1", true, -1},
+        {"renderQueue", "2450.0", true, 2450},
+        {"renderQueue", "2147483647", true, 2147483647},
+        {"renderQueue", "2147483648", false, 0},
+        {"renderQueue", "2450.5", false, 0},
+        {"renderQueue", "1e20", false, 0},
+        {"renderQueue", "1e300", false, 0},
+        {"renderQueue", "-1e300", false, 0},
+        {"renderQueue", "\"3000\"", false, 0},
+        {"_Mode", "2", true, 2},
+        {"_Mode", "2.0", true, 2},
+        {"_Mode", "0.5", false, 0},
+        {"_Mode", "-1e300", false, 0},
+        {"_Mode", "18446744073709551615", false, 0},
+    };
+    std::string listing = R"({"name": "test/numbers", "assets": [)";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const bool queue = std::string_view(c.field) == "renderQueue";
+        WriteFile(fmt::format("test/numbers/m{}.json", i),
+                  queue ? fmt::format(R"({{"shader": "Standard", "renderQueue": {}}})", c.value)
+                        : fmt::format(R"({{"shader": "Standard", "ints": {{"{}": {}}}}})", c.field, c.value));
+        listing += fmt::format(R"({}{{"path": "m{}", "kind": "Material", "file": "m{}.json"}})", i ? ", " : "", i, i);
+    }
+    WriteFile("test/numbers/bundle.json", listing + "]}");
+    auto bundle = bundles->Load("test/numbers");
+    ASSERT_NE(bundle, nullptr);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string(c.field) + " " + c.value);
+        const bool queue = std::string_view(c.field) == "renderQueue";
+        std::optional<ExpectLog> refused;
+        if (!c.ok)
+            refused.emplace(LogLevel::Error, queue ? std::string("\"renderQueue\" must be an integer")
+                                                   : fmt::format("int \"{}\" is not an integer", c.field));
+        auto material = bundle->LoadAsset<Material>(fmt::format("m{}", i));
+        ASSERT_EQ(material != nullptr, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(queue ? material->renderQueue : material->GetInt(c.field), c.expected);
+        }
+    }
 }
 
 TEST_F(BundleTest, LoadAllAssetsGivesEveryAssetOfTheKind) {

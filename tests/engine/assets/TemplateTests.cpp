@@ -1,6 +1,11 @@
 // Templates: building a tree from a bundle, property values, object and asset references, the
 // lifecycle order, content mistakes, the extra-key hook and the content check.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "AssetsFixture.h"
 #include "engine/assets/AssetRef.h"
@@ -260,6 +265,59 @@ TEST_F(TemplateTest, ContentMistakesLeaveThatPartOutAndBuildTheRest) {
     EXPECT_EQ(root->layer(), 0);
     ASSERT_EQ(root->transform().childCount(), 1);
     EXPECT_EQ(root->transform().GetChild(0)->gameObject().name(), "Kid");
+}
+
+// Integer keys of a template and integer properties share one reader: each row puts one value
+// in one field. A number the field cannot hold is refused like a string would be (a warning, the
+// default kept), never cast.
+TEST_F(TemplateTest, IntegerFieldsTakeWhatFitsAndRefuseTheRest) {
+    struct Case {
+        const char* field;  // "layer", or a property of TestPanel
+        const char* value;
+        bool ok;
+        int expected;         // when taken
+        const char* warning;  // when refused
+    };
+    const Case cases[] = {
+        {"layer", "8", true, 8, nullptr},
+        {"layer", "31", true, 31, nullptr},
+        {"layer", "8.0", true, 8, nullptr},
+        {"layer", "\"UI\"", true, LayerFromName("UI"), nullptr},
+        {"layer", "32", false, 0, "\"layer\" 32 is no layer; left at Default"},
+        {"layer", "-1", false, 0, "\"layer\" -1 is no layer; left at Default"},
+        {"layer", "2.5", false, 0, "\"layer\" 2.5 is no layer; left at Default"},
+        {"layer", "1e20", false, 0, "\"layer\" 1e+20 is no layer; left at Default"},
+        {"layer", "1e300", false, 0, "\"layer\" 1e+300 is no layer; left at Default"},
+        {"layer", "-1e300", false, 0, "\"layer\" -1e+300 is no layer; left at Default"},
+        {"layer", "18446744073709551615", false, 0, "\"layer\" 18446744073709551615 is no layer"},
+        {"layer", "true", false, 0, "\"layer\" true is no layer; left at Default"},
+        {"count", "3.0", true, 3, nullptr},
+        {"count", "-2147483648", true, -2147483647 - 1, nullptr},
+        {"count", "2147483648", false, -1, "TestPanel.count: 2147483648 is the wrong kind of value"},
+        {"count", "0.5", false, -1, "TestPanel.count: 0.5 is the wrong kind of value"},
+        {"count", "1e20", false, -1, "TestPanel.count: 1e+20 is the wrong kind of value"},
+        {"count", "1e300", false, -1, "TestPanel.count: 1e+300 is the wrong kind of value"},
+        {"count", "-1e300", false, -1, "TestPanel.count: -1e+300 is the wrong kind of value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value);
+        const bool isLayer = std::string_view(c.field) == "layer";
+        const std::string text =
+            isLayer ? fmt::format(R"({{"name": "R", "layer": {}}})", c.value)
+                    : fmt::format(R"({{"name": "R", "components": [{{"type": "TestPanel", "props": {{"{}": {}}}}}]}})",
+                                  c.field, c.value);
+        auto t = FromText(text);
+        std::optional<ExpectLog> warning;
+        if (!c.ok) warning.emplace(LogLevel::Warning, c.warning);
+        Ref<GameObject> root = t->Instantiate();
+        ASSERT_TRUE(root);
+        const int got = isLayer ? root->layer() : root->GetComponent<TestPanel>()->count;
+        EXPECT_EQ(got, c.expected);
+        // The content check refuses the same properties the loader does.
+        if (!isLayer) {
+            EXPECT_EQ(CheckTemplate(t->json()).empty(), c.ok);
+        }
+    }
 }
 
 TEST_F(TemplateTest, AssetReferencesGoThroughTheBundles) {

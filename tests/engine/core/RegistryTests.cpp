@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/CoreTypes.h"
 #include "engine/core/GameObject.h"
@@ -133,25 +134,61 @@ TEST(PropertyJson, ReadsEachKindAndRefusesWrongTypes) {
     EXPECT_TRUE(b);
     EXPECT_FALSE(ReadJsonValue(Json(1), b));
 
-    int i = 5;
-    EXPECT_TRUE(ReadJsonValue(Json(-3), i));
-    EXPECT_EQ(i, -3);
-    EXPECT_TRUE(ReadJsonValue(Json::parse("4.0"), i));
-    EXPECT_EQ(i, 4);
-    const char* badInts[] = {"4.5", "\"4\"", "3000000000", "-3000000000", "true", "null"};
-    for (const char* text : badInts) {
-        SCOPED_TRACE(text);
-        i = 9;
-        EXPECT_FALSE(ReadJsonValue(Json::parse(text), i));
-        EXPECT_EQ(i, 9);
+    // Numbers: what each field takes, and what it refuses (the field then keeps its value). A
+    // double is compared with int's range before any cast, so 1e300 is refused, not undefined.
+    struct IntCase {
+        const char* json;
+        bool ok;
+        int value;
+    };
+    const IntCase ints[] = {
+        {"-3", true, -3},
+        {"4.0", true, 4},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"2147483647.0", true, 2147483647},
+        {"-2147483648.0", true, -2147483647 - 1},
+        {"4.5", false, 0},
+        {"-0.5", false, 0},
+        {"\"4\"", false, 0},
+        {"3000000000", false, 0},
+        {"-3000000000", false, 0},
+        {"18446744073709551615", false, 0},
+        {"2147483648.0", false, 0},
+        {"-2147483649.0", false, 0},
+        {"1e20", false, 0},
+        {"1e300", false, 0},
+        {"-1e300", false, 0},
+        {"true", false, 0},
+        {"null", false, 0},
+    };
+    for (const IntCase& c : ints) {
+        SCOPED_TRACE(c.json);
+        int i = 9;
+        EXPECT_EQ(ReadJsonValue(Json::parse(c.json), i), c.ok);
+        EXPECT_EQ(i, c.ok ? c.value : 9);
     }
-
-    float f = 0;
-    EXPECT_TRUE(ReadJsonValue(Json::parse("0.1"), f));
-    EXPECT_EQ(f, 0.1f);
-    EXPECT_TRUE(ReadJsonValue(Json(2), f));
-    EXPECT_EQ(f, 2.f);
-    EXPECT_FALSE(ReadJsonValue(Json("1"), f));
+    struct FloatCase {
+        const char* json;
+        bool ok;
+        float value;
+    };
+    const FloatCase floats[] = {
+        {"0.1", true, 0.1f},
+        {"2", true, 2.f},
+        {"3.4e38", true, 3.4e38f},
+        {"-1e-50", true, -0.f},  // below float's smallest: rounds to zero, which is defined
+        {"\"1\"", false, 0},
+        {"1e39", false, 0},
+        {"1e300", false, 0},
+        {"-1e300", false, 0},
+    };
+    for (const FloatCase& c : floats) {
+        SCOPED_TRACE(c.json);
+        float f = 9;
+        EXPECT_EQ(ReadJsonValue(Json::parse(c.json), f), c.ok);
+        EXPECT_EQ(f, c.ok ? c.value : 9.f);
+    }
 
     std::string s = "keep";
     EXPECT_FALSE(ReadJsonValue(Json(1), s));
@@ -168,7 +205,7 @@ TEST(PropertyJson, ReadsEachKindAndRefusesWrongTypes) {
     EXPECT_EQ(v3, Vector3(1, 2.5f, -3));
     EXPECT_TRUE(ReadJsonValue(Json::parse("[1, 2, 3, 4]"), v4));
     EXPECT_EQ(v4, Vector4(1, 2, 3, 4));
-    for (const char* text : {"[1, 2]", "[1, 2, 3, 4]", "[1, \"2\", 3]", "{\"x\": 1}", "3"}) {
+    for (const char* text : {"[1, 2]", "[1, 2, 3, 4]", "[1, \"2\", 3]", "[1, 1e300, 3]", "{\"x\": 1}", "3"}) {
         SCOPED_TRACE(text);
         v3 = {7, 7, 7};
         EXPECT_FALSE(ReadJsonValue(Json::parse(text), v3));
@@ -207,6 +244,42 @@ TEST(PropertyJson, ColorFromArrayOrHex) {
             EXPECT_EQ(ToColor32(color), c.expected);
         else
             EXPECT_EQ(color, Color(0.25f, 0.25f, 0.25f, 0.25f));
+    }
+}
+
+// A data property of numbers reads its elements as an int property reads its value.
+class Counted : public Component {
+public:
+    static constexpr std::string_view kTypeName = "TestCounted";
+    std::vector<int> counts{7};
+    static void Describe(Properties<Counted>& p) { p.Data("counts", &Counted::counts); }
+};
+
+TEST(PropertyJson, DataListsTakeOnlyNumbersTheirElementsHold) {
+    Registry r;
+    r.RegisterComponent<Counted>();
+    const PropertyInfo* counts = r.FindComponent("TestCounted")->FindProperty("counts");
+    ASSERT_NE(counts, nullptr);
+    struct Case {
+        const char* json;
+        bool ok;
+        std::vector<int> value;
+    };
+    const Case cases[] = {
+        {"[1, 2.0, -3]", true, {1, 2, -3}},
+        {"[]", true, {}},
+        {"[1, 2.5]", false, {7}},
+        {"[1, 1e300]", false, {7}},
+        {"[-1e300]", false, {7}},
+        {"[2147483648]", false, {7}},
+        {"[true]", false, {7}},
+        {"3", false, {7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        Counted component;
+        EXPECT_EQ(counts->read(component, Json::parse(c.json)), c.ok);
+        EXPECT_EQ(component.counts, c.value);
     }
 }
 

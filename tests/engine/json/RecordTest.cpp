@@ -171,14 +171,24 @@ INSTANTIATE_TEST_SUITE_P(
         MistypedCase{R"({"coin":2147483648})", "field 'coin' value 2147483648 is out of range"},
         MistypedCase{R"({"coin":-2147483649})", "field 'coin' value -2147483649 is out of range"},
         MistypedCase{R"({"coin":3e9})", "field 'coin' value 3000000000.0 is out of range"},
+        MistypedCase{R"({"coin":2147483648.0})", "field 'coin' value 2147483648.0 is out of range"},
+        MistypedCase{R"({"coin":1e20})", "field 'coin' value 1e+20 is out of range"},
+        MistypedCase{R"({"coin":1e300})", "field 'coin' value 1e+300 is out of range"},
+        MistypedCase{R"({"coin":-1e300})", "field 'coin' value -1e+300 is out of range"},
+        MistypedCase{R"({"coin":-0.5})", "field 'coin' expected an integer, got -0.5"},
         MistypedCase{R"({"coin":true})", "field 'coin' expected an integer, got boolean"},
         MistypedCase{R"({"uid":18446744073709551615})", "field 'uid' value 18446744073709551615 is out of range"},
         MistypedCase{R"({"uid":9.3e18})", "field 'uid' value 9.3e+18 is out of range"},
+        MistypedCase{R"({"uid":9223372036854775808.0})", "field 'uid' value 9.223372036854776e+18 is out of range"},
         MistypedCase{R"({"level":256})", "field 'level' value 256 is out of range"},
         MistypedCase{R"({"level":-1})", "field 'level' value -1 is out of range"},
+        MistypedCase{R"({"level":256.0})", "field 'level' value 256.0 is out of range"},
+        MistypedCase{R"({"level":-1e300})", "field 'level' value -1e+300 is out of range"},
         MistypedCase{R"({"vip":1})", "field 'vip' expected a boolean, got number"},
         MistypedCase{R"({"ratio":"0.5"})", "field 'ratio' expected a number, got string"},
         MistypedCase{R"({"ratio":1e39})", "field 'ratio' value 1e+39 is out of range"},
+        MistypedCase{R"({"ratio":-1e300})", "field 'ratio' value -1e+300 is out of range"},
+        MistypedCase{R"({"best":1e300})", "field 'best' value 1e+300 is out of range"},
         MistypedCase{R"({"exact":[1]})", "field 'exact' expected a number, got array"},
         MistypedCase{R"({"name":5})", "field 'name' expected a string, got number"},
         MistypedCase{R"({"best":"x"})", "field 'best' expected a number, got string"},
@@ -197,6 +207,30 @@ TEST(Record, WholeNumbersWrittenAsFloatsReadIntoIntegers) {
     EXPECT_EQ(s.coin, -4);
     EXPECT_EQ(s.uid, 1000000000000000);
     EXPECT_EQ(s.level, 255);
+}
+
+// The ends of each field's range are taken, whichever way the number is written; the rows just
+// past them are in the mistyped table above.
+TEST(Record, NumbersAtTheEndsOfTheirRangeAreTaken) {
+    struct Case {
+        const char* json;
+        const char* written;  // the record's text for the field afterwards
+    };
+    const Case cases[] = {
+        {R"({"coin":2147483647.0})", R"("coin":2147483647)"},
+        {R"({"coin":-2147483648.0})", R"("coin":-2147483648)"},
+        {R"({"uid":9223372036854775807})", R"("uid":9223372036854775807)"},
+        {R"({"uid":-9223372036854775808.0})", R"("uid":-9223372036854775808)"},
+        {R"({"level":0.0})", R"("level":0)"},
+        {R"({"ratio":-3.4e38})", R"("ratio":-3.3999999521443642e+38)"},
+        {R"({"exact":1e300})", R"("exact":1e+300)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        Save s;
+        ASSERT_TRUE(engine::FromJson(Parse(c.json), s, "Test"));
+        EXPECT_NE(engine::ToJsonText(s).find(c.written), std::string::npos) << engine::ToJsonText(s);
+    }
 }
 
 TEST(Record, ABadFieldInsideAListElementKeepsTheRestOfTheList) {

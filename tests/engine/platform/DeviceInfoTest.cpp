@@ -29,6 +29,8 @@ TEST(DeviceInfoTest, ParsesCpuInfoOfEachKernelFlavour) {
          "ARMv7 Processor rev 10 (v7l)", 0},
         {"arm board only", "processor\t: 0\nBogoMIPS\t: 108.00\nHardware\t: Rockchip RK3588\n", "Rockchip RK3588", 0},
         {"garbage mhz", "model name : X\ncpu MHz : fast\n", "X", 0},
+        {"mhz no int holds", "model name : X\ncpu MHz : 1e300\n", "X", 0},
+        {"mhz just past int", "model name : X\ncpu MHz : 2147483647.5\n", "X", 0},
         {"empty", "", "", 0},
     };
     for (const auto& c : cases) {
@@ -44,6 +46,8 @@ TEST(DeviceInfoTest, ParsesMemTotal) {
     EXPECT_EQ(DeviceInfo::ParseMemTotalMb("MemFree:  1 kB\nMemTotal: 2048 kB\n"), 2);
     EXPECT_EQ(DeviceInfo::ParseMemTotalMb("MemFree:  1 kB\n"), 0);
     EXPECT_EQ(DeviceInfo::ParseMemTotalMb("MemTotal: lots\n"), 0);
+    EXPECT_EQ(DeviceInfo::ParseMemTotalMb("MemTotal: 2199023254528 kB\n"), 2147483647);
+    EXPECT_EQ(DeviceInfo::ParseMemTotalMb("MemTotal: 9223372036854775807 kB\n"), 0);  // no int holds it
 }
 
 TEST(DeviceInfoTest, ThisMachine) {

@@ -96,6 +96,12 @@ TEST(MaterialBlend, FactorsReadFromIntsOrFloatsWithDefaults) {
     EXPECT_EQ(m.cull(), engine::CullMode::Off);
     m.SetInt(ShaderProperty::kDstBlend, 42);  // no such factor: the default stands
     EXPECT_EQ(m.dstBlend(), BlendFactor::Zero);
+    for (float bad : {2.5f, -1.f, 1e20f, -1e20f, 3.4e38f}) {  // a file's float, not one of the factors
+        SCOPED_TRACE(bad);
+        Material fromFile("Unlit");
+        fromFile.SetFloat(ShaderProperty::kDstBlend, bad);
+        EXPECT_EQ(fromFile.dstBlend(), BlendFactor::Zero);
+    }
 }
 
 TEST(ShaderKinds, NamesRoundTripAndUnknownDrawsUnlit) {

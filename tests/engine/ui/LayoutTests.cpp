@@ -138,6 +138,13 @@ TEST_F(LayoutTest, GroupsPlaceTheirChildren) {
          // Six columns fit; the second row holds two, numbered from the right.
          {{"c0", {500, 300, 100, 100}}, {"c5", {0, 300, 100, 100}}, {"c6", {500, 200, 100, 100}},
           {"c7", {400, 200, 100, 100}}}},
+        {"grid: cells too narrow to count all fit in the first row",
+         [](LayoutTest& t) {
+             auto g = t.group->AddComponent<GridLayoutGroup>();
+             g->cellSize = {1e-30f, 50};  // 600 / 1e-30 columns: more than an int counts
+             for (int i = 0; i < 3; ++i) t.Sized("c" + std::to_string(i), {1, 1});
+         },
+         {{"c0", {0, 0, 0, 50}}, {"c2", {0, 0, 0, 50}}}},
         {"grid: fixed rows fill column by column",
          [](LayoutTest& t) {
              auto g = t.group->AddComponent<GridLayoutGroup>();
@@ -162,6 +169,37 @@ TEST_F(LayoutTest, GroupsPlaceTheirChildren) {
         }
         engine::DestroyImmediate(group);
         group = MakeRect("Group", Rect(0, 0, 600, 400));
+    }
+}
+
+// A template's padding: four edges as a list or by name, each a whole number of pixels an int
+// holds; anything else leaves the padding as it was.
+TEST_F(LayoutTest, PaddingTakesWholePixelsOnly) {
+    const engine::PropertyInfo* padding = registry.FindComponent("HorizontalLayoutGroup")->FindProperty("padding");
+    ASSERT_NE(padding, nullptr);
+    using engine::ui::RectOffset;
+    struct Case {
+        const char* json;
+        bool ok;
+        RectOffset value;
+    };
+    const RectOffset kept{9, 9, 9, 9};
+    const Case cases[] = {
+        {"[1, 2, 3, 4]", true, {1, 2, 3, 4}},
+        {R"({"left": 5, "bottom": 6.0})", true, {5, 0, 0, 6}},
+        {"[1, 2.5, 3, 4]", false, kept},
+        {"[1, 2, 3]", false, kept},
+        {R"({"top": 1e300})", false, kept},
+        {R"({"left": -1e300})", false, kept},
+        {"[2147483648, 0, 0, 0]", false, kept},
+        {R"({"right": "4"})", false, kept},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        HorizontalLayoutGroup g;
+        g.padding = kept;
+        EXPECT_EQ(padding->read(g, engine::Json::parse(c.json)), c.ok);
+        EXPECT_EQ(g.padding, c.value);
     }
 }
 

@@ -43,42 +43,6 @@ private:
     std::optional<std::string> old_;
 };
 
-TEST(BundleVersionTest, ANewRecordHasTheDefaults) {
-    BundleVersion r;
-    EXPECT_EQ(r.bundleVersion, "");
-    EXPECT_EQ(r.buildNumber, 0);
-    EXPECT_EQ(r.version, 0);
-    EXPECT_EQ(r.tcode, "");
-    EXPECT_FALSE(r.official);
-    EXPECT_FALSE(r.useDynamicUrl);
-    EXPECT_EQ(r.curServerUrl, ServerType::corvane);
-    EXPECT_FALSE(r.isDebug);
-    const std::pair<const char*, bool> switches[] = {
-        {"showAbout", r.showAbout},
-        {"showPrivacy", r.showPrivacy},
-        {"showLicense", r.showLicense},
-        {"showPlayerInfo", r.showPlayerInfo},
-        {"showShareInfo", r.showShareInfo},
-        {"englishEnabled", r.englishEnabled},
-        {"japaneseEnabled", r.japaneseEnabled},
-        {"koreanEnabled", r.koreanEnabled},
-        {"usePopup", r.usePopup},
-        {"showUser", r.showUser},
-        {"showMail", r.showMail},
-        {"showQuest", r.showQuest},
-        {"showNotice", r.showNotice},
-        {"showShop", r.showShop},
-        {"showHome", r.showHome},
-    };
-    for (const auto& [name, on] : switches) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(on);
-    }
-    EXPECT_EQ(r.requestKey, BundleVersion::kDefaultRequestKey);
-    EXPECT_EQ(r.requestKey.size(), 16u);
-    EXPECT_EQ(static_cast<int>(ServerType::quillmarCorvane), 3);
-}
-
 TEST(BundleVersionTest, SupportedLanguagesFollowTheToggles) {
     struct Case {
         const char* name;
@@ -194,6 +158,47 @@ TEST_F(BundleVersionFileTest, TheSdkSignKeyIsASettingThatStaysOutOfLogAndJson) {
     BundleVersion keyed;
     keyed.sdkSignKey = "k9json678";
     EXPECT_EQ(engine::ToJsonText(keyed).find("k9json678"), std::string::npos);
+}
+
+// Every key of the build file is optional: a file that names none gives a build with every
+// screen and language switched on, the fixed request key and the publisher's server.
+TEST_F(BundleVersionFileTest, ABuildFileNamingNoKeyGivesTheDefaults) {
+    ScopedEnv key(BundleVersion::kRequestKeyEnv, std::nullopt);
+    ScopedEnv file(BundleVersion::kConfigFileEnv, WriteBuildFile("{}"));
+    const BundleVersion r = BundleVersion::Load();
+    EXPECT_EQ(r.bundleVersion, "");
+    EXPECT_EQ(r.buildNumber, 0);
+    EXPECT_EQ(r.version, 0);
+    EXPECT_EQ(r.tcode, "");
+    EXPECT_FALSE(r.official);
+    EXPECT_FALSE(r.useDynamicUrl);
+    EXPECT_EQ(r.curServerUrl, ServerType::corvane);
+    EXPECT_FALSE(r.isDebug);
+    const std::pair<const char*, bool> switches[] = {
+        {"showAbout", r.showAbout},
+        {"showPrivacy", r.showPrivacy},
+        {"showLicense", r.showLicense},
+        {"showPlayerInfo", r.showPlayerInfo},
+        {"showShareInfo", r.showShareInfo},
+        {"englishEnabled", r.englishEnabled},
+        {"japaneseEnabled", r.japaneseEnabled},
+        {"koreanEnabled", r.koreanEnabled},
+        {"usePopup", r.usePopup},
+        {"showUser", r.showUser},
+        {"showMail", r.showMail},
+        {"showQuest", r.showQuest},
+        {"showNotice", r.showNotice},
+        {"showShop", r.showShop},
+        {"showHome", r.showHome},
+    };
+    for (const auto& [name, on] : switches) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(on);
+    }
+    EXPECT_EQ(r.requestKey, BundleVersion::kDefaultRequestKey);
+    EXPECT_EQ(r.requestKey.size(), 16u);
+    // The packaged record names its server slot by number.
+    EXPECT_EQ(BundleVersion::FromJson(Parse(R"({"curServerUrl": 3})"), "test").curServerUrl, ServerType::quillmarCorvane);
 }
 
 TEST_F(BundleVersionFileTest, AMissingOrDamagedFileGivesTheDefaults) {

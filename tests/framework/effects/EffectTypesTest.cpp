@@ -2,6 +2,7 @@
 // and cloning with their settings.
 #include "framework/effects/EffectTypes.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "framework/effects/ScreenSpriteMask.h"
 #include "framework/effects/ShakeCamera.h"
 #include "support/AppFixture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -47,7 +49,10 @@ protected:
     engine::Registry registry;
 };
 
-TEST_F(EffectTypesTest, EveryComponentIsRegisteredByItsClassName) {
+// Templates name the effect components by class name: each name makes its own component (the
+// class registered under it reports the same name back), and a name not registered, or spelled
+// in another case, is refused with an error line and leaves the object without it.
+TEST_F(EffectTypesTest, EachEffectNameMakesItsComponentInATemplate) {
     for (const char* name :
          {"AutoMiddleAnchor", "AutoMiddleSize", "AutoUICameraSize", "BellWind", "BlurSizeChange", "Delay",
           "FadeMateralAlpha", "GravityAnimation", "ImageFitterText", "ImagePropetyDissolve", "ImagePropetyLine",
@@ -55,9 +60,28 @@ TEST_F(EffectTypesTest, EveryComponentIsRegisteredByItsClassName) {
           "ScreenSpriteMask", "SetRenderTarget", "ShakeCamera", "TestFPS", "TextSizeFilter", "TransfromSoft",
           "UIButtonDebug", "UIParticleScale", "VerticalText"}) {
         SCOPED_TRACE(name);
-        const engine::ComponentType* type = registry.FindComponent(name);
+        // Inactive, so that no component wakes without the scene it expects.
+        const std::string json = fmt::format(R"({{"name": "Fx", "active": false, "components": [{{"type": "{}"}}]}})", name);
+        auto made = engine::Template::FromJson(*engine::ParseJson(json, "test"), "test:Fx")->Instantiate();
+        ASSERT_TRUE(made);
+        const engine::Component* found = nullptr;
+        for (const auto& c : made->components())
+            if (c->TypeName() == name) found = c.get();
+        ASSERT_NE(found, nullptr);
+        const engine::ComponentType* type = registry.TypeOf(*found);
         ASSERT_NE(type, nullptr);
-        EXPECT_TRUE(type->create);
+        EXPECT_EQ(type->name, name);
+        engine::DestroyImmediate(made);
+    }
+    for (const char* unknown : {"NoSuchEffect", "shakeCamera", "TestFps"}) {
+        SCOPED_TRACE(unknown);
+        const std::string json = fmt::format(R"({{"name": "Fx", "components": [{{"type": "{}"}}]}})", unknown);
+        testing_support::ExpectLog refused(engine::LogLevel::Error,
+                                           fmt::format("unknown component type \"{}\"; skipped", unknown));
+        auto made = engine::Template::FromJson(*engine::ParseJson(json, "test"), "test:Fx")->Instantiate();
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->components().size(), 1u);  // the transform alone
+        engine::DestroyImmediate(made);
     }
     // The vertical label carries every setting of a text widget.
     const auto* vertical = registry.FindComponent("VerticalText");

@@ -19,7 +19,6 @@ TEST_F(DebugMgrTest, MeasuresTheFrameRateEveryHalfSecond) {
     DebugMgr* debug = DebugMgr::Instance();
     ASSERT_NE(debug, nullptr);
     context->RunFrames(1, kStep);  // Start (at 0.125 s), then the first frame's count
-    EXPECT_EQ(engine::Time::targetFrameRate(), 60);
     EXPECT_EQ(debug->style.fontSize, 20);
     EXPECT_EQ(debug->style.textColor, engine::Color(0, 1, 0, 1));
     context->RunFrames(4, kStep);  // 0.625 s: not past the half second yet
@@ -29,6 +28,16 @@ TEST_F(DebugMgrTest, MeasuresTheFrameRateEveryHalfSecond) {
     EXPECT_EQ(debug->i_Frames, 0);
     context->RunFrames(5, kStep);  // 1.375 s: five frames over 0.625 s
     EXPECT_FLOAT_EQ(debug->f_Fps, 8.f);
+}
+
+// The rate it measures is the one it asks for: starting, it replaces whatever frame rate was
+// asked before (a low-frame setting of 30) with 60.
+TEST_F(DebugMgrTest, StartingAsksTheClockForSixtyFramesASecond) {
+    engine::Time::SetTargetFrameRate(30);
+    ASSERT_NE(DebugMgr::Instance(), nullptr);
+    EXPECT_EQ(engine::Time::targetFrameRate(), 30) << "nothing changes before it starts";
+    Step();
+    EXPECT_EQ(engine::Time::targetFrameRate(), 60);
 }
 
 TEST_F(DebugMgrTest, ShowsTheRateInTheGuiPassWhileBothSwitchesAreOn) {

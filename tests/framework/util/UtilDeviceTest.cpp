@@ -56,7 +56,7 @@ TEST_F(UtilDeviceInfoTest, DeviceInfoHasExactlyItsMembers) {
     EXPECT_EQ(info["imei"], engine::DeviceInfo::deviceUniqueIdentifier());
     EXPECT_EQ(info["imei"].get<std::string>().size(), 32u);
     for (const char* empty : {"media", "ip", "mac", "oaid"}) EXPECT_EQ(info[empty], "") << empty;
-    EXPECT_EQ(Util::GetMacAddress(), "");
+    EXPECT_EQ(info["mac"], Util::GetMacAddress()) << "the description carries the address the platform reports";
 }
 
 TEST_F(UtilDeviceInfoTest, LoggedDescriptionMasksTheIdentifiers) {
@@ -67,6 +67,7 @@ TEST_F(UtilDeviceInfoTest, LoggedDescriptionMasksTheIdentifiers) {
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].find(id), std::string::npos);
     EXPECT_NE(logged[0].find(R"("imei":"***")"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find(R"("mac":"***")"), std::string::npos) << "an address, once reported, stays out of the log";
     EXPECT_NE(logged[0].find(engine::DeviceInfo::deviceModel()), std::string::npos) << "the rest stays readable";
 }
 
@@ -78,7 +79,18 @@ TEST(UtilDevice, QualityResolutionOfEachLevel) {
     EXPECT_EQ(Util::QualityResolution(0, {1081, 2341}), engine::Vector2Int(720, 1560));  // truncated
 }
 
-TEST(UtilDevice, NoStoreAppOnThisPlatform) { EXPECT_FALSE(Util::PullAndroidMarket("com.android.vending")); }
+// No store app can be opened here: the caller hears false, and the log says which store page
+// the player asked for.
+TEST(UtilDevice, AStorePageThatCannotOpenIsRefusedAndNamed) {
+    for (const char* store : {"com.android.vending", "com.example.market"}) {
+        SCOPED_TRACE(store);
+        LogLines lines;
+        EXPECT_FALSE(Util::PullAndroidMarket(store));
+        const auto logged = lines.Containing("[Util.PullAndroidMarket]");
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find(store), std::string::npos) << logged[0];
+    }
+}
 
 TEST(UtilDevice, RelativePathStripsATrailingAssetsFolder) {
     const char* old = std::getenv("JOINERY_ASSETS_DIR");
