@@ -11,11 +11,12 @@
 // queued, in flight or waiting for its callbacks, a pump does nothing at all (the transport is
 // not called).
 //
-// Refusals (Send returns false, the request is in Error at once, its done callback runs in the
-// next pump, and one warning is logged): a request that is not Initial (no state change, no
-// callback), a remote URL that RefuseRemoteUrl refuses (another scheme; plain http:// to a host
-// other than this machine while allowPlainHttp() is off), a local path that is not absolute, a
-// header name or value with a line break.
+// Send refuses, returning false and logging one warning, a request that is not Initial (nothing
+// about it changes). It also refuses, putting the request in Error at once with the reason (its
+// done callback runs in the next pump), a remote URL that RefuseRemoteUrl refuses (another scheme;
+// plain http:// to a host other than this machine while allowPlainHttp() is off), a local path
+// that is not absolute, and a header whose name is empty or holds a colon, or that holds a line
+// break.
 #include <cstddef>
 #include <memory>
 #include <optional>
