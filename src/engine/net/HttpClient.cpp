@@ -240,8 +240,9 @@ void HttpClient::Start(const HttpRequestPtr& request) {
         });
         t.bodyKind = multipart ? HttpBodyKind::Multipart : HttpBodyKind::UrlEncoded;
     }
+    const bool form = t.bodyKind == HttpBodyKind::UrlEncoded || t.bodyKind == HttpBodyKind::Multipart;
     for (const auto& h : r.requestHeaders_) {
-        if (t.bodyKind != HttpBodyKind::Raw && SameName(h.name, "Content-Type")) continue;
+        if (form && SameName(h.name, "Content-Type")) continue;
         t.headers.push_back(h);
     }
     if (t.bodyKind == HttpBodyKind::UrlEncoded) t.headers.push_back({"Content-Type", "application/x-www-form-urlencoded"});
