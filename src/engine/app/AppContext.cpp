@@ -4,6 +4,7 @@
 
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/log/Log.h"
+#include "engine/net/CurlHttpTransport.h"
 #include "engine/physics/BulletPhysicsBackend.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Paths.h"
@@ -60,6 +61,9 @@ AppContext::AppContext(AppOptions options)
     tweens_ = std::make_unique<TweenManager>();
     tweensCurrent_.emplace(tweens_.get());
     tweens_->AttachTo(*loop_);
+    http_ = std::make_unique<HttpClient>(std::make_unique<CurlHttpTransport>());
+    httpCurrent_.emplace(http_.get());
+    http_->AttachTo(*loop_);
     facade_ = std::make_unique<mvc::Facade>();
     facadeCurrent_.emplace(facade_.get());
     bundles_ = std::make_unique<BundleManager>(options.assetRoots.empty() ? DefaultRoots() : options.assetRoots);
@@ -88,6 +92,9 @@ AppContext::~AppContext() {
     }
     bundlesCurrent_.reset();
     bundles_.reset();
+    // Whatever is still in flight ends Aborted; its owners are gone, so nothing calls back.
+    httpCurrent_.reset();
+    http_.reset();
     tweensCurrent_.reset();
     tweens_.reset();
     loop_.reset();

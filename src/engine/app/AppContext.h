@@ -1,6 +1,6 @@
 #pragma once
 // The app context: everything that lives for one run of the game. It owns the engine's managers
-// (world, loop, tweens, facade, bundles, scenes, preferences) and the game's static
+// (world, loop, tweens, facade, bundles, scenes, preferences, the HTTP client) and the game's static
 // records and managers as typed services, installs them as the "current" ones while it lives,
 // and tears them down whole. A test fixture makes one, runs a flow, destroys it and can make
 // another in the same process.
@@ -19,6 +19,7 @@
 #include "engine/core/World.h"
 #include "engine/loop/PlayerLoop.h"
 #include "engine/mvc/Facade.h"
+#include "engine/net/HttpClient.h"
 #include "engine/physics/PhysicsBackend.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/SceneManager.h"
@@ -59,6 +60,8 @@ public:
     Preferences& prefs() { return *prefs_; }
     PhysicsBackend& physics() { return *physics_; }
     AudioBackend& audio() { return *audio_; }
+    // On libcurl, pumped by the loop; tests replace its transport (HttpClient::SetTransport).
+    HttpClient& http() { return *http_; }
 
     // One frame: bundle and scene operations are stepped, then the player loop runs.
     void Step(float dt);
@@ -112,6 +115,7 @@ private:
     std::unique_ptr<World> world_;
     std::unique_ptr<PlayerLoop> loop_;
     std::unique_ptr<TweenManager> tweens_;
+    std::unique_ptr<HttpClient> http_;
     std::unique_ptr<mvc::Facade> facade_;
     std::unique_ptr<BundleManager> bundles_;
     std::unique_ptr<SceneManager> scenes_;
@@ -123,6 +127,7 @@ private:
     std::optional<ScopedCurrent<AudioBackend>> audioCurrent_;
     std::optional<ScopedCurrent<World>> worldCurrent_;
     std::optional<ScopedCurrent<TweenManager>> tweensCurrent_;
+    std::optional<ScopedCurrent<HttpClient>> httpCurrent_;
     std::optional<ScopedCurrent<mvc::Facade>> facadeCurrent_;
     std::optional<ScopedCurrent<BundleManager>> bundlesCurrent_;
     std::optional<ScopedCurrent<SceneManager>> scenesCurrent_;

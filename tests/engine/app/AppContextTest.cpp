@@ -61,12 +61,14 @@ TEST_F(ContextFixture, InstallsItsManagersAndRestoresTheOuterOnes) {
         EXPECT_EQ(engine::SceneManager::Current(), &ctx.scenes());
         EXPECT_EQ(engine::BundleManager::Current(), &ctx.bundles());
         EXPECT_EQ(engine::PlayerLoop::Current(), &ctx.loop());
+        EXPECT_EQ(engine::HttpClient::Current(), &ctx.http());
         EXPECT_EQ(engine::Registry::Current(), outerRegistry);
     }
     EXPECT_EQ(engine::AppContext::Current(), nullptr);
     EXPECT_EQ(engine::World::Current(), nullptr);
     EXPECT_EQ(engine::TweenManager::Current(), nullptr);
     EXPECT_EQ(engine::mvc::Facade::Current(), nullptr);
+    EXPECT_EQ(engine::HttpClient::Current(), nullptr);
 }
 
 std::vector<std::string> gTeardown;
