@@ -13,6 +13,7 @@
 #include "protocol/Wire.h"
 #include "server/Database.h"
 #include "server/Endpoints.h"
+#include "server/PublisherSignIn.h"
 #include "server/ServerConfig.h"
 #include "server/Store.h"
 #include "server/Tokens.h"
@@ -25,6 +26,7 @@ using httplib::Request;
 using httplib::Response;
 
 constexpr std::string_view kFormMediaType = "application/x-www-form-urlencoded";
+const std::string kSignInPath = "/" + std::string(protocol::paths::kPublisherSignIn);
 
 struct Outcome {
     std::string code;
@@ -199,8 +201,37 @@ std::string_view LoggedPath(const Request& req) {
     std::string_view path = req.path;
     if (!path.empty() && path.front() == '/') path.remove_prefix(1);
     if (const Endpoint* e = FindEndpoint(path)) return e->path;
+    if (req.path == kSignInPath) return protocol::paths::kPublisherSignIn;
     if (req.path == protocol::paths::kServerInfo) return protocol::paths::kServerInfo;
     return "(unknown path)";
+}
+
+// The sign-in's own answer, whatever went wrong: the SDK reads a JSON answer, never a code.
+void AnswerSignIn(Response& res, const protocol::PublisherSignInAnswer& answer) {
+    res.status = 200;
+    res.set_content(engine::WriteJson(answer.ToJson()), "application/json");
+}
+
+// The log line's result for a sign-in: its status, as the SDK reads it.
+Outcome SignInOutcome(const protocol::PublisherSignInAnswer& answer) {
+    return {"status " + answer.status, {}, std::nullopt};
+}
+
+Outcome ServeSignIn(Services& s, const Request& req, Response& res) {
+    protocol::PublisherSignInAnswer answer;
+    std::string why;
+    if (BodySize(req) > static_cast<std::size_t>(s.config.settings.maxBodyBytes)) {
+        answer = protocol::PublisherSignInAnswer::Refusal("The sign-in request is too large.");
+    } else if (auto json = engine::ParseJsonText(req.body, why); !json) {
+        answer = protocol::PublisherSignInAnswer::Refusal("The sign-in request is not JSON.");
+    } else if (auto request = protocol::ReadStrict<protocol::PublisherSignInRequest>(*json, why); !request) {
+        engine::Log("[PublisherSignIn] bad request: " + why);
+        answer = protocol::PublisherSignInAnswer::Refusal("The sign-in request is not understood.");
+    } else {
+        answer = SignIn(s, *request, s.config.Now());
+    }
+    AnswerSignIn(res, answer);
+    return SignInOutcome(answer);
 }
 
 }  // namespace
@@ -209,6 +240,16 @@ void InstallRoutes(httplib::Server& http, Services& services) {
     Services* s = &services;
     http.Post(R"(/.*)", [s](const Request& req, Response& res) {
         const auto start = std::chrono::steady_clock::now();
+        if (req.path == kSignInPath) {
+            Outcome outcome = Guarded(protocol::paths::kPublisherSignIn, [&] { return ServeSignIn(*s, req, res); });
+            if (outcome.code == codes::kServerFault || outcome.code == codes::kServerBusy) {
+                const auto failed = protocol::PublisherSignInAnswer::Refusal("The sign-in service failed; try again.");
+                AnswerSignIn(res, failed);
+                outcome = SignInOutcome(failed);
+            }
+            LogRequest("POST", protocol::paths::kPublisherSignIn, outcome, start);
+            return;
+        }
         std::string_view path = req.path;
         path.remove_prefix(1);
         const Endpoint* endpoint = FindEndpoint(path);
@@ -233,6 +274,7 @@ void InstallRoutes(httplib::Server& http, Services& services) {
                                        : res.status == 404 ? codes::kUnknownEndpoint
                                                            : codes::kBadRequest);
         Answer(res, outcome);
+        if (req.path == kSignInPath) AnswerSignIn(res, protocol::PublisherSignInAnswer::Refusal("The sign-in request was refused."));
         // A request line the library refused may hold anything as its method.
         const bool known = req.method == "GET" || req.method == "POST" || req.method == "HEAD" || req.method == "PUT" ||
                            req.method == "DELETE" || req.method == "OPTIONS" || req.method == "PATCH";

@@ -1,6 +1,6 @@
 #pragma once
-// The HTTP side of the server: the routes of the game endpoints and the server-information file,
-// and the handling every game endpoint shares.
+// The HTTP side of the server: the routes of the game endpoints, the publisher sign-in and the
+// server-information file, and the handling every game endpoint shares.
 //
 // A game request is answered with HTTP 200 and the header "errcode", whatever happened: a code
 // of the error table for a malformed form or body, a wrong key, a missing or expired session, a
