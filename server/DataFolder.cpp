@@ -59,12 +59,13 @@ std::string DataFolder::DefaultPath() {
 
 std::unique_ptr<DataFolder> DataFolder::Open(const std::string& path, std::string& why) {
     std::error_code ec;
-    std::filesystem::create_directories(path, ec);
+    // A folder made here is the server's alone; one that was there already keeps its mode (it may
+    // be a folder the user shares), and the secret in it is 0600 either way.
+    if (std::filesystem::create_directories(path, ec)) ::chmod(path.c_str(), 0700);
     if (ec) {
         why = fmt::format("cannot make the data folder {}: {}", path, ec.message());
         return nullptr;
     }
-    ::chmod(path.c_str(), 0700);
     const std::string lockPath = path + "/" + kLockFile;
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {

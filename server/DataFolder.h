@@ -1,7 +1,7 @@
 #pragma once
 // The server's data folder: the database, the signing secret and the lock that keeps a second
-// server away from both. The folder is the server's alone (mode 0700); the lock is an exclusive
-// flock held for the server's whole life, so it goes with the process however that ends.
+// server away from both. A folder the server makes is its alone (mode 0700); the lock is an
+// exclusive flock held for the server's whole life, so it goes with the process however that ends.
 #include <memory>
 #include <optional>
 #include <string>

@@ -20,6 +20,9 @@
 namespace server {
 namespace {
 
+// Lifetimes are added to the clock's seconds; ten years keeps that far from overflowing.
+constexpr std::int64_t kMaxLifetime = 10LL * 365 * 24 * 3600;
+
 // Collects the keys a record maps.
 struct KeyNames {
     std::set<std::string>& names;
@@ -86,8 +89,10 @@ bool ServerConfig::Check(std::string& why) const {
     // The key's value is never shown: it is a secret of the wire.
     else if (!protocol::IsUsableKey(protocol.requestKey)) problem = "requestKey is not 16 printable ASCII characters";
     else if (settings.game.empty()) problem = "game is empty";
-    else if (settings.sessionSeconds <= 0) problem = "sessionSeconds must be positive";
-    else if (settings.signInSeconds <= 0) problem = "signInSeconds must be positive";
+    else if (settings.sessionSeconds <= 0 || settings.sessionSeconds > kMaxLifetime)
+        problem = "sessionSeconds must be positive and at most ten years";
+    else if (settings.signInSeconds <= 0 || settings.signInSeconds > kMaxLifetime)
+        problem = "signInSeconds must be positive and at most ten years";
     else if (settings.maxBodyBytes < 1024) problem = "maxBodyBytes must be at least 1024";
     if (problem.empty()) return true;
     why = std::move(problem);

@@ -2,10 +2,13 @@
 // keeps them, and one data folder serves one server.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <thread>
 
 #include "ServerFixture.h"
 #include "data/LoginReply.h"
+#include "support/LogCapture.h"
 
 namespace server_test {
 namespace {
@@ -119,6 +122,26 @@ TEST_F(SessionTest, ARestartKeepsPlayersSessionsAndSignIns) {
     EXPECT_EQ(again.player, s.player);
     EXPECT_EQ(SignIn("", "guest", "install-7").userId, signedIn.userId);
     EXPECT_EQ(Server().database().SchemaVersion(), server::Database::LatestVersion());
+}
+
+// The secret that signs the sign-in tokens is made once, readable by the server's user alone.
+TEST_F(SessionTest, TheSecretIsMadeOnceAndKeptPrivate) {
+    struct stat folder {}, secret {};
+    ASSERT_EQ(::stat((dir_ / "data").c_str(), &folder), 0);
+    ASSERT_EQ(::stat((dir_ / "data/secret").c_str(), &secret), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    EXPECT_EQ(secret.st_mode & 0777, 0600u);
+    const std::string first = ReadSecret();
+    EXPECT_EQ(first.size(), 64u);
+    Stop();
+    ::chmod((dir_ / "data/secret").c_str(), 0644);
+    {
+        testing_support::ExpectLog warned(engine::LogLevel::Warning, "was readable by others");
+        Start(Config(false));
+    }
+    EXPECT_EQ(ReadSecret(), first);
+    ASSERT_EQ(::stat((dir_ / "data/secret").c_str(), &secret), 0);
+    EXPECT_EQ(secret.st_mode & 0777, 0600u);
 }
 
 TEST_F(SessionTest, OneDataFolderServesOneServer) {

@@ -90,6 +90,7 @@ TEST(ServerSettings, AConfigurationFileIsReadStrictly) {
         {R"({"requestKey": "short"})", "requestKey is not 16 printable ASCII characters"},
         {R"({"sessionSeconds": "60"})", "sessionSeconds"},
         {R"({"sessionSeconds": 0})", "sessionSeconds must be positive"},
+        {R"({"signInSeconds": 9000000000000000000})", "signInSeconds must be positive and at most ten years"},
         {R"({"maxBodyBytes": 10})", "maxBodyBytes must be at least 1024"},
         {R"({"sesionSeconds": 60})", "unknown setting \"sesionSeconds\""},
         {R"([1])", "not a JSON object"},
