@@ -2,9 +2,9 @@
 
 #include <charconv>
 
-#include "data/StrictRecord.h"
 #include "engine/crypto/Md5.h"
 #include "engine/json/JsonText.h"
+#include "engine/json/RecordShape.h"
 #include "engine/log/Log.h"
 
 namespace game::CustomProxyRecords {
@@ -104,7 +104,7 @@ const CustomTemplateLimit* CustomTemplateBounds::Find(std::string_view name) con
 
 std::optional<ConfigJson> ValidateDownloadedConfig(const engine::Json& json, const CustomTemplateBounds& bounds) {
     std::string why;
-    if (!CheckRecordShape<ConfigJson>(json, why)) {
+    if (!engine::CheckRecordShape<ConfigJson>(json, why)) {
         engine::LogWarning("[CustomConfig.ValidateDownloadedConfig] level refused: " + why);
         return std::nullopt;
     }

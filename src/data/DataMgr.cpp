@@ -7,8 +7,8 @@
 #include "data/FileNameCodec.h"
 #include "data/GameConfigs.h"
 #include "data/GlobalData.h"
-#include "data/StrictRecord.h"
 #include "data/UserData.h"
+#include "engine/json/RecordShape.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Paths.h"
@@ -463,7 +463,7 @@ LevelConfigJson DataMgr::GetLevelConfigJson(int uid, int lid) {
     std::string error;
     auto json = ReadJsonFile(path, TextEncoding::Utf8, error);
     LevelConfigJson level;
-    if (json && !CheckRecordShape<LevelConfigJson>(*json, error)) json.reset();
+    if (json && !engine::CheckRecordShape<LevelConfigJson>(*json, error)) json.reset();
     if (!json) {
         engine::LogWarning("[GetLevelConfigJson] " + error);
         level.lid = lid;

@@ -10,9 +10,9 @@
 
 #include "data/ContextRecord.h"
 #include "data/GlobalData.h"
-#include "data/StrictRecord.h"
 #include "data/UserData.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/json/RecordShape.h"
 #include "engine/log/Log.h"
 #include "engine/text/Format.h"
 #include "engine/text/NumberText.h"
@@ -243,7 +243,7 @@ std::optional<std::vector<ChapterConfig>> ReadChapters(const Json& table, std::s
     for (std::size_t i = 0; i < table.size(); ++i) {
         const std::string where = fmt::format("table \"{}\" chapter {}", name, i);
         std::string why;
-        if (!CheckJsonShape<ChapterConfig>(table[i], where, why)) {
+        if (!engine::CheckJsonShape<ChapterConfig>(table[i], where, why)) {
             fault.why = why;
             return std::nullopt;
         }

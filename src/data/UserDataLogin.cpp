@@ -6,10 +6,10 @@
 #include "data/GameConfigs.h"
 #include "data/GlobalData.h"
 #include "data/LoginReply.h"
-#include "data/StrictRecord.h"
 #include "data/UserData.h"
 #include "engine/json/JsonNumber.h"
 #include "engine/json/JsonText.h"
+#include "engine/json/RecordShape.h"
 #include "engine/json/Redactor.h"
 #include "engine/log/Log.h"
 #include "engine/text/NumberText.h"
@@ -79,7 +79,7 @@ std::optional<SignInAnswer> ReadAnswer(const Json& answer, const Json& deviceInf
         }
     }
     if (why.empty() && !deviceInfo.is_null()) {
-        if (CheckRecordShape<DevInfo>(deviceInfo, why)) {
+        if (engine::CheckRecordShape<DevInfo>(deviceInfo, why)) {
             DevInfo info;
             engine::FromJson(deviceInfo, info, "UserData.Corvane.LoginData");
             out.devInfo = std::move(info);

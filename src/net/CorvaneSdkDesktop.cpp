@@ -17,6 +17,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/Random.h"
 #include "framework/config/BundleVersion.h"
+#include "protocol/Messages.h"
 #include "framework/util/UtilCipher.h"
 #include "framework/util/UtilDevice.h"
 
@@ -112,12 +113,12 @@ void CorvaneSdkDesktop::SignIn() {
         Post("LoginCallBack", engine::WriteJson(CannedSignIn(config)), config.answerDelay);
         return;
     }
+    // The address, then the body the local server's sign-in reads.
+    protocol::PublisherSignInRequest body{config.account, std::string(SdkAgeGroupName(config.ageGroup)), config.channel,
+                                          config.game, engine::DeviceInfo::deviceUniqueIdentifier()};
     engine::Json request = engine::Json::object();
     request["server"] = config.server;
-    request["account"] = config.account;
-    request["ageGroup"] = SdkAgeGroupName(config.ageGroup);
-    request["channel"] = config.channel;
-    request["game"] = config.game;
+    request.update(engine::ToJson(body));
     engine::Log("[CorvaneSdkDesktop.Login] signing in through " + config.server);
     auto receiver = receiver_;
     serverSignIn_(request, [this, receiver, message = config.failMessage](std::optional<std::string> answer) {

@@ -31,9 +31,10 @@ namespace game {
 class CorvaneSdkDesktop : public CorvaneSdk {
 public:
     static constexpr std::string_view kOkAnswer = R"({"status":"1"})";
-    // Asks the local server's publisher sign-in for an answer: `request` names the server, the
-    // account, its age group, the channel and the game; `answer` is called once with the
-    // server's sign-in answer (a JSON text) or none when the server could not be reached.
+    // Asks the local server's publisher sign-in for an answer: `request` names the server (its base
+    // address), then holds the body to send there (protocol::PublisherSignInRequest: the account,
+    // its age group, the channel, the game and this install's device id); `answer` is called once
+    // with the server's sign-in answer (a JSON text) or none when the server could not be reached.
     using ServerSignIn =
         std::function<void(const engine::Json& request, std::function<void(std::optional<std::string>)> answer)>;
     // Shows a local document (an absolute path); false when it cannot.

@@ -18,6 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/json/JsonText.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Paths.h"
 #include "framework/config/BundleVersion.h"
 #include "framework/screens/PointPanelCtrl.h"
@@ -25,6 +26,7 @@
 #include "net/NetMgr.h"
 #include "net/SdkFixture.h"
 #include "net/ThirdPartySDK.h"
+#include "protocol/Messages.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -136,6 +138,8 @@ TEST_F(DesktopSdkTest, SignsInTheConfiguredAccountAndTheFacadeAppliesIt) {
             EXPECT_EQ(corvane.sid, "tester-7");
         }
     }
+    // The local server names this install's guest the same way.
+    EXPECT_EQ(guestId, protocol::GuestAccountId(engine::DeviceInfo::deviceUniqueIdentifier()));
     // A guest is the same guest at every sign-in on this install.
     SdkDesktopConfig guest;
     guest.ageGroup = SdkAgeGroup::guest;
@@ -184,7 +188,8 @@ TEST_F(DesktopSdkTest, WithAServerConfiguredTheSignInAsksTheServersClient) {
     }));
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(engine::WriteJson(requests[0]),
-              R"({"server":"http://127.0.0.1:8790","account":"kid-3","ageGroup":"minor","channel":"desktop","game":"joinery"})");
+              R"({"server":"http://127.0.0.1:8790","account":"kid-3","ageGroup":"minor","channel":"desktop","game":"joinery","device":)" +
+                  engine::WriteJson(engine::DeviceInfo::deviceUniqueIdentifier()) + "}");
     RunFor(0.5);
     EXPECT_EQ(calls, 0);
     pending(R"({"status":"1","userId":"kid-3","token":"server-token-1","game":"joinery","channelNo":"desktop","adult":"0","isGuest":"0"})");

@@ -31,13 +31,21 @@ void FileSink::Write(LogLevel level, std::string_view line) {
 }
 
 void RingSink::Write(LogLevel level, std::string_view line) {
-    entries_.push_back({level, std::string(line)});
+    Entry entry{level, std::string(line)};
+    std::lock_guard lock(mutex_);
+    entries_.push_back(std::move(entry));
     while (entries_.size() > capacity_) entries_.pop_front();
 }
 
-std::vector<RingSink::Entry> RingSink::Entries() const { return {entries_.begin(), entries_.end()}; }
+std::vector<RingSink::Entry> RingSink::Entries() const {
+    std::lock_guard lock(mutex_);
+    return {entries_.begin(), entries_.end()};
+}
 
-void RingSink::Clear() { entries_.clear(); }
+void RingSink::Clear() {
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+}
 
 Logger& Logger::Instance() {
     static Logger logger;
@@ -47,22 +55,28 @@ Logger& Logger::Instance() {
 Logger::Logger() { sinks_.emplace_back(0, std::make_shared<StderrSink>()); }
 
 int Logger::AddSink(std::shared_ptr<LogSink> sink) {
+    std::lock_guard lock(mutex_);
     int handle = nextHandle_++;
     sinks_.emplace_back(handle, std::move(sink));
     return handle;
 }
 
 void Logger::RemoveSink(int handle) {
+    std::lock_guard lock(mutex_);
     sinks_.erase(std::remove_if(sinks_.begin(), sinks_.end(), [&](auto& s) { return s.first == handle; }),
                  sinks_.end());
 }
 
 void Logger::Write(LogLevel level, std::string_view line) {
-    if (level == LogLevel::Info && !enabled_) return;
-    // A sink may add or remove sinks while it writes.
+    if (level == LogLevel::Info && !enabled()) return;
+    // A sink may add or remove sinks while it writes, and another thread may too: the sinks write
+    // from a copy, outside the lock.
     std::vector<std::shared_ptr<LogSink>> snapshot;
-    snapshot.reserve(sinks_.size());
-    for (auto& s : sinks_) snapshot.push_back(s.second);
+    {
+        std::lock_guard lock(mutex_);
+        snapshot.reserve(sinks_.size());
+        for (auto& s : sinks_) snapshot.push_back(s.second);
+    }
     for (auto& s : snapshot) s->Write(level, line);
 }
 

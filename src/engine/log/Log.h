@@ -1,10 +1,15 @@
 #pragma once
-// The engine's log: three levels, any number of sinks, one global switch. Like everything else
-// it runs on the main thread only, so nothing here is locked.
+// The engine's log: three levels, any number of sinks, one global switch. The game logs from the
+// main thread only, but the local server's handlers log from the HTTP library's worker threads,
+// so the logger and the sinks here may be called from any thread: the list of sinks is guarded
+// by a lock taken only to copy it (uncontended in the game), and each sink guards what it keeps.
+// A sink of one's own must be as safe as these when threads log.
 // Lines conventionally begin with "[Class.Method]" so a reader can find their origin.
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +28,7 @@ public:
     virtual void Write(LogLevel level, std::string_view line) = 0;
 };
 
-// Writes "I/W/E line" to standard error.
+// Writes "I/W/E line" to standard error (one write per line, so lines of two threads never mix).
 class StderrSink final : public LogSink {
 public:
     void Write(LogLevel level, std::string_view line) override;
@@ -55,6 +60,7 @@ public:
 
 private:
     std::size_t capacity_;
+    mutable std::mutex mutex_;
     std::deque<Entry> entries_;
 };
 
@@ -63,8 +69,8 @@ public:
     static Logger& Instance();
 
     // Informational lines are dropped while logging is switched off; warnings and errors never are.
-    void SetEnabled(bool on) { enabled_ = on; }
-    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on) { enabled_.store(on, std::memory_order_relaxed); }
+    bool enabled() const { return enabled_.load(std::memory_order_relaxed); }
 
     // Returns a handle; the sink stays installed until RemoveSink(handle).
     int AddSink(std::shared_ptr<LogSink> sink);
@@ -73,7 +79,8 @@ public:
 
 private:
     Logger();
-    bool enabled_ = true;
+    std::atomic<bool> enabled_{true};
+    std::mutex mutex_;  // guards the sinks and the handles, never held while a sink writes
     int nextHandle_ = 1;
     std::vector<std::pair<int, std::shared_ptr<LogSink>>> sinks_;
 };

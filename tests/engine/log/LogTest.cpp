@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "engine/log/Log.h"
 #include "support/LogCapture.h"
@@ -55,6 +58,43 @@ TEST(Logger, FileSinkAppendsEveryLine) {
     std::getline(in, b);
     EXPECT_EQ(a, "I first");
     EXPECT_EQ(b, "I second");
+}
+
+// The local server logs from its worker threads while sinks come and go: every line reaches the
+// sinks installed for the whole run exactly once, and adding or removing another sink
+// meanwhile neither loses lines nor touches a sink that was removed.
+TEST(Logger, ThreadsLogWhileSinksComeAndGo) {
+    struct Counting final : engine::LogSink {
+        std::atomic<int> lines{0};
+        void Write(engine::LogLevel, std::string_view) override { ++lines; }
+    };
+    auto counting = std::make_shared<Counting>();
+    auto ring = std::make_shared<engine::RingSink>(50);
+    auto& logger = engine::Logger::Instance();
+    const int countingHandle = logger.AddSink(counting);
+    const int ringHandle = logger.AddSink(ring);
+
+    constexpr int kThreads = 6;
+    constexpr int kLines = 400;
+    std::atomic<bool> go{false};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+        writers.emplace_back([&, t] {
+            while (!go) std::this_thread::yield();
+            for (int i = 0; i < kLines; ++i) engine::Log(fmt::format("[T.Run] thread {} line {}", t, i));
+        });
+    std::thread churn([&] {
+        while (!go) std::this_thread::yield();
+        for (int i = 0; i < 200; ++i) logger.RemoveSink(logger.AddSink(std::make_shared<engine::RingSink>(4)));
+    });
+    go = true;
+    for (auto& w : writers) w.join();
+    churn.join();
+    logger.RemoveSink(countingHandle);
+    logger.RemoveSink(ringHandle);
+
+    EXPECT_EQ(counting->lines, kThreads * kLines);
+    EXPECT_EQ(ring->Entries().size(), 50u);
 }
 
 }  // namespace

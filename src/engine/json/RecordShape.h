@@ -1,8 +1,9 @@
 #pragma once
 // A strict check of a JSON tree against a record's fields, for records that arrive from outside
-// (downloaded player levels). The ordinary record reader forgives a value of the wrong kind by
-// keeping the default; for a downloaded level that would build a different level than the one
-// published, so a value of the wrong kind refuses the whole record instead.
+// (downloaded player levels, the bodies of requests to the local server). The ordinary record
+// reader forgives a value of the wrong kind by keeping the default; for a downloaded level that
+// would build a different level than the one published, and a request would do something other
+// than what was asked, so a value of the wrong kind refuses the whole record instead.
 //
 // Records checked this way write their field list once as a template,
 //   template <class M> static void Map(M& m) { m.Field("a", &R::a).Field("b", &R::b); }
@@ -14,15 +15,15 @@
 #include "engine/json/Json.h"
 #include "engine/json/Record.h"
 
-namespace game {
+namespace engine {
 
 template <class T>
-bool CheckJsonShape(const engine::Json& j, const std::string& where, std::string& why);
+bool CheckJsonShape(const Json& j, const std::string& where, std::string& why);
 
 template <class R>
 class ShapeCheck {
 public:
-    ShapeCheck(const engine::Json& object, std::string where, std::string& why)
+    ShapeCheck(const Json& object, std::string where, std::string& why)
         : object_(object), where_(std::move(where)), why_(why) {}
 
     template <class T>
@@ -37,7 +38,7 @@ public:
     bool ok() const { return ok_; }
 
 private:
-    const engine::Json& object_;
+    const Json& object_;
     std::string where_;
     std::string& why_;
     bool ok_ = true;
@@ -46,8 +47,8 @@ private:
 // True when every mapped value of `j` has the kind (and range) of its field; otherwise false with
 // `why` naming the first offending value ("Config.SubParts[1].Subsection: expected an array ...").
 template <class T>
-bool CheckJsonShape(const engine::Json& j, const std::string& where, std::string& why) {
-    namespace rd = engine::record_detail;
+bool CheckJsonShape(const Json& j, const std::string& where, std::string& why) {
+    namespace rd = record_detail;
     if constexpr (rd::IsOptional<T>::value) {
         return j.is_null() || CheckJsonShape<typename T::value_type>(j, where, why);
     } else if constexpr (rd::IsVector<T>::value) {
@@ -60,7 +61,7 @@ bool CheckJsonShape(const engine::Json& j, const std::string& where, std::string
         for (const auto& [key, value] : j.items())
             if (!CheckJsonShape<typename T::mapped_type>(value, where + "[\"" + key + "\"]", why)) return false;
         return true;
-    } else if constexpr (engine::MappedRecord<T>) {
+    } else if constexpr (MappedRecord<T>) {
         if (!j.is_object())
             return why = (where.empty() ? std::string("the record") : where) + ": expected an object, got " + j.type_name(),
                    false;
@@ -77,9 +78,9 @@ bool CheckJsonShape(const engine::Json& j, const std::string& where, std::string
     }
 }
 
-template <engine::MappedRecord R>
-bool CheckRecordShape(const engine::Json& j, std::string& why) {
+template <MappedRecord R>
+bool CheckRecordShape(const Json& j, std::string& why) {
     return CheckJsonShape<R>(j, "", why);
 }
 
-}  // namespace game
+}  // namespace engine

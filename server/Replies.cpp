@@ -1,0 +1,22 @@
+#include "server/Replies.h"
+
+namespace server {
+
+engine::Json PlayerReply(Connection& c, const Player& player, engine::Json data) {
+    // The versions of the tables the game caches (channels, notices, questionnaire); nothing
+    // here changes them yet.
+    data["cver"] = 1;
+    data["nver"] = 1;
+    data["qver"] = 1;
+    return engine::Json{
+        {"success", true},
+        {"data", std::move(data)},
+        {"user", UserPart(player)},
+        {"achieves", engine::Json::array()},
+        {"goods", engine::Json::array()},
+        {"global", GlobalPart(c)},
+        {"quiz", engine::Json::object()},
+    };
+}
+
+}  // namespace server

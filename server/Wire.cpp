@@ -1,0 +1,291 @@
+#include "server/Wire.h"
+
+#include <chrono>
+#include <optional>
+
+#include <fmt/format.h>
+#include <httplib.h>
+
+#include "engine/json/JsonText.h"
+#include "engine/log/Log.h"
+#include "protocol/Endpoints.h"
+#include "protocol/Messages.h"
+#include "protocol/Wire.h"
+#include "server/Database.h"
+#include "server/Endpoints.h"
+#include "server/PublisherSignIn.h"
+#include "server/ServerConfig.h"
+#include "server/Store.h"
+#include "server/Tokens.h"
+
+namespace server {
+namespace {
+
+namespace codes = protocol::codes;
+using httplib::Request;
+using httplib::Response;
+
+constexpr std::string_view kFormMediaType = "application/x-www-form-urlencoded";
+const std::string kSignInPath = "/" + std::string(protocol::paths::kPublisherSignIn);
+
+struct Outcome {
+    std::string code;
+    std::string body;
+    std::optional<std::int64_t> player;
+};
+
+// The media type of a Content-Type header, lower case, without its parameters.
+std::string MediaType(const Request& req) {
+    std::string type = req.get_header_value("Content-Type");
+    type = type.substr(0, type.find(';'));
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.pop_back();
+    for (char& c : type) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return type;
+}
+
+std::optional<std::string> PercentDecode(std::string_view text) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out.push_back(' ');
+        } else if (text[i] == '%') {
+            if (i + 2 >= text.size()) return std::nullopt;
+            const int high = hex(text[i + 1]), low = hex(text[i + 2]);
+            if (high < 0 || low < 0) return std::nullopt;
+            out.push_back(static_cast<char>(high << 4 | low));
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+enum class Field { found, missing, malformed };
+
+// The one form field `name` of a URL-encoded or multipart body. The field given twice is as
+// malformed as a broken escape: which of the two was meant cannot be known.
+Field FormField(const Request& req, std::string_view name, std::string& out) {
+    const std::string type = MediaType(req);
+    if (type == "multipart/form-data") {
+        const std::string key(name);
+        const auto count = req.files.count(key);
+        if (count == 0) return Field::missing;
+        if (count > 1) return Field::malformed;
+        out = req.files.find(key)->second.content;
+        return Field::found;
+    }
+    if (type != kFormMediaType) return Field::missing;
+    bool seen = false;
+    std::string_view body = req.body;
+    while (!body.empty()) {
+        const auto amp = body.find('&');
+        const std::string_view pair = body.substr(0, amp);
+        body = amp == std::string_view::npos ? std::string_view() : body.substr(amp + 1);
+        const auto eq = pair.find('=');
+        auto key = PercentDecode(pair.substr(0, eq));
+        if (!key) return Field::malformed;
+        if (*key != name) continue;
+        if (seen) return Field::malformed;
+        auto value = PercentDecode(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
+        if (!value) return Field::malformed;
+        out = std::move(*value);
+        seen = true;
+    }
+    return seen ? Field::found : Field::missing;
+}
+
+std::size_t BodySize(const Request& req) {
+    std::size_t size = req.body.size();
+    for (const auto& [name, file] : req.files) size += file.content.size();
+    return size;
+}
+
+Outcome Refuse(std::string_view code, std::optional<std::int64_t> player = std::nullopt) {
+    return {std::string(code), {}, player};
+}
+
+Outcome ServeGame(Services& s, const Endpoint& endpoint, const Request& req) {
+    // Bodies sent in chunks are not held to the library's length limit; they are held here.
+    if (BodySize(req) > static_cast<std::size_t>(s.config.settings.maxBodyBytes)) return Refuse(codes::kBodyTooLarge);
+    const std::int64_t now = s.config.Now();
+    std::string key = s.config.protocol.requestKey;
+    std::optional<std::int64_t> player;
+    std::string sessionId;
+    if (endpoint.access == Access::session) {
+        const std::string token = req.get_header_value(std::string(protocol::kTokenHeader));
+        if (token.empty()) return Refuse(codes::kSessionExpired);
+        sessionId = s.tokens.SessionTokenHash(token);
+        auto session = s.db.Read([&](Connection& c) { return FindSession(c, sessionId, now); });
+        if (!session) return Refuse(codes::kSessionExpired);
+        key = session->key;
+        player = session->player;
+    }
+
+    engine::Json body = engine::Json::object();
+    if (endpoint.body == Body::json) {
+        std::string field;
+        if (FormField(req, protocol::kBodyField, field) != Field::found) return Refuse(codes::kBadRequest, player);
+        protocol::DecipheredJson deciphered = protocol::DecipherJson(field, key);
+        if (!deciphered.ok()) {
+            engine::Logf(engine::LogLevel::Info, "[Wire] {}: the body is {}", endpoint.path,
+                         protocol::WireFaultText(deciphered.fault));
+            return Refuse(codes::kBadRequest, player);
+        }
+        body = std::move(deciphered.json);
+        // The player is the session's; a body may name it, but never another.
+        if (player) {
+            if (auto uid = body.find("uid"); uid != body.end() && !uid->is_null()) {
+                auto named = protocol::PlayerIdOf(*uid);
+                if (!named) return Refuse(codes::kBadRequest, player);
+                if (*named != *player) {
+                    engine::Logf(engine::LogLevel::Warning, "[Wire] {}: the body names player {}, the session is player {}",
+                                 endpoint.path, *named, *player);
+                    return Refuse(codes::kOtherPlayer, player);
+                }
+            }
+        }
+    }
+
+    const RequestContext context{body, now, player, std::move(sessionId)};
+    Reply reply = endpoint.handler(s, context);
+    if (!player) player = reply.player;
+    if (reply.code != codes::kSuccess) return Refuse(reply.code, player);
+    auto sealed = protocol::EncipherJson(reply.body, key);
+    if (!sealed) return Refuse(codes::kServerFault, player);
+    return {reply.code, std::move(*sealed), player};
+}
+
+// What a handler throws ends here, as a code the client can act on.
+template <class F>
+Outcome Guarded(std::string_view path, F&& serve) {
+    try {
+        return serve();
+    } catch (const DbError& e) {
+        if (e.busy()) {
+            engine::Logf(engine::LogLevel::Warning, "[Wire] {}: the database stayed busy", path);
+            return Refuse(codes::kServerBusy);
+        }
+        engine::Logf(engine::LogLevel::Error, "[Wire] {}: database fault: {}", path, e.what());
+    } catch (const std::exception& e) {
+        engine::Logf(engine::LogLevel::Error, "[Wire] {}: fault: {}", path, e.what());
+    }
+    return Refuse(codes::kServerFault);
+}
+
+void Answer(Response& res, const Outcome& outcome) {
+    res.status = 200;
+    res.set_header(std::string(protocol::kErrcodeHeader), outcome.code);
+    res.set_content(outcome.body, "text/plain");
+}
+
+void LogRequest(std::string_view method, std::string_view path, const Outcome& outcome,
+                std::chrono::steady_clock::time_point start) {
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (outcome.player)
+        engine::Logf(engine::LogLevel::Info, "[Wire] {} {} {} player {} {:.2f} ms", method, path, outcome.code,
+                     *outcome.player, ms);
+    else
+        engine::Logf(engine::LogLevel::Info, "[Wire] {} {} {} {:.2f} ms", method, path, outcome.code, ms);
+}
+
+// A path a client sent is only logged when it is one of ours: it may hold anything.
+std::string_view LoggedPath(const Request& req) {
+    std::string_view path = req.path;
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    if (const Endpoint* e = FindEndpoint(path)) return e->path;
+    if (req.path == kSignInPath) return protocol::paths::kPublisherSignIn;
+    if (req.path == protocol::paths::kServerInfo) return protocol::paths::kServerInfo;
+    return "(unknown path)";
+}
+
+// The sign-in's own answer, whatever went wrong: the SDK reads a JSON answer, never a code.
+void AnswerSignIn(Response& res, const protocol::PublisherSignInAnswer& answer) {
+    res.status = 200;
+    res.set_content(engine::WriteJson(answer.ToJson()), "application/json");
+}
+
+// The log line's result for a sign-in: its status, as the SDK reads it.
+Outcome SignInOutcome(const protocol::PublisherSignInAnswer& answer) {
+    return {"status " + answer.status, {}, std::nullopt};
+}
+
+Outcome ServeSignIn(Services& s, const Request& req, Response& res) {
+    protocol::PublisherSignInAnswer answer;
+    std::string why;
+    if (BodySize(req) > static_cast<std::size_t>(s.config.settings.maxBodyBytes)) {
+        answer = protocol::PublisherSignInAnswer::Refusal("The sign-in request is too large.");
+    } else if (auto json = engine::ParseJsonText(req.body, why); !json) {
+        answer = protocol::PublisherSignInAnswer::Refusal("The sign-in request is not JSON.");
+    } else if (auto request = protocol::ReadStrict<protocol::PublisherSignInRequest>(*json, why); !request) {
+        engine::Log("[PublisherSignIn] bad request: " + why);
+        answer = protocol::PublisherSignInAnswer::Refusal("The sign-in request is not understood.");
+    } else {
+        answer = SignIn(s, *request, s.config.Now());
+    }
+    AnswerSignIn(res, answer);
+    return SignInOutcome(answer);
+}
+
+}  // namespace
+
+void InstallRoutes(httplib::Server& http, Services& services) {
+    Services* s = &services;
+    http.Post(R"(/.*)", [s](const Request& req, Response& res) {
+        const auto start = std::chrono::steady_clock::now();
+        if (req.path == kSignInPath) {
+            Outcome outcome = Guarded(protocol::paths::kPublisherSignIn, [&] { return ServeSignIn(*s, req, res); });
+            if (outcome.code == codes::kServerFault || outcome.code == codes::kServerBusy) {
+                const auto failed = protocol::PublisherSignInAnswer::Refusal("The sign-in service failed; try again.");
+                AnswerSignIn(res, failed);
+                outcome = SignInOutcome(failed);
+            }
+            LogRequest("POST", protocol::paths::kPublisherSignIn, outcome, start);
+            return;
+        }
+        std::string_view path = req.path;
+        path.remove_prefix(1);
+        const Endpoint* endpoint = FindEndpoint(path);
+        Outcome outcome = endpoint ? Guarded(endpoint->path, [&] { return ServeGame(*s, *endpoint, req); })
+                                   : Refuse(codes::kUnknownEndpoint);
+        Answer(res, outcome);
+        LogRequest("POST", LoggedPath(req), outcome, start);
+    });
+
+    http.Get(std::string(protocol::paths::kServerInfo), [s](const Request&, Response& res) {
+        const auto start = std::chrono::steady_clock::now();
+        engine::Json info = {{std::string(protocol::paths::kServerInfoDefault), s->address}};
+        res.status = 200;
+        res.set_content(engine::WriteJson(info), "application/json");
+        LogRequest("GET", protocol::paths::kServerInfo, {std::string(codes::kSuccess), {}, std::nullopt}, start);
+    });
+
+    // What the library refuses itself, before or instead of a route.
+    http.set_error_handler(httplib::Server::HandlerWithResponse([](const Request& req, Response& res) {
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome outcome = Refuse(res.status == 413   ? codes::kBodyTooLarge
+                                       : res.status == 404 ? codes::kUnknownEndpoint
+                                                           : codes::kBadRequest);
+        Answer(res, outcome);
+        if (req.path == kSignInPath) AnswerSignIn(res, protocol::PublisherSignInAnswer::Refusal("The sign-in request was refused."));
+        // A request line the library refused may hold anything as its method.
+        const bool known = req.method == "GET" || req.method == "POST" || req.method == "HEAD" || req.method == "PUT" ||
+                           req.method == "DELETE" || req.method == "OPTIONS" || req.method == "PATCH";
+        LogRequest(known ? std::string_view(req.method) : "?", LoggedPath(req), outcome, start);
+        return httplib::Server::HandlerResponse::Handled;
+    }));
+    http.set_exception_handler([](const Request& req, Response& res, std::exception_ptr) {
+        const Outcome outcome = Refuse(codes::kServerFault);
+        Answer(res, outcome);
+        engine::Logf(engine::LogLevel::Error, "[Wire] {}: a handler threw", LoggedPath(req));
+    });
+}
+
+}  // namespace server
