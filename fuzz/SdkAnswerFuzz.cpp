@@ -35,11 +35,13 @@ constexpr const char* kSignIn =
         "adult": "1", "isGuest": "0", "memo": "ok"})";
 
 // Asks the SDK to sign in and hands `answer` to its receiver as the SDK would; what the game's
-// callback was told, if it was.
+// callback was told, if it was. The asker is gone when this returns, as a page that asked may be
+// by the time a later answer comes.
 std::optional<bool> SignIn(const std::string& answer) {
     auto receiver = game::CorvaneSdkCallBack::Init();
     std::optional<bool> told;
-    game::ThirdPartySDK::SignIn(game::Callback<bool>(engine::OwnerToken(receiver), [&told](const bool& ok) { told = ok; }));
+    engine::Object asker;
+    game::ThirdPartySDK::SignIn(game::Callback<bool>(engine::OwnerToken(asker), [&told](const bool& ok) { told = ok; }));
     receiver->Receive("LoginCallBack", answer);
     fuzz::Check(!told || *told == game::ThirdPartySDK::IsAuthenticated(),
                 "the sign-in's outcome and the publisher login record disagree");
