@@ -14,7 +14,11 @@ int CeilDiv(int a, int b) { return b > 0 ? static_cast<int>((static_cast<long lo
 // How many cells of `cell` with `gap` between them fit in `space`.
 int CellsThatFit(float space, float cell, float gap) {
     if (cell + gap <= 0) return INT_MAX;
-    return std::max(1, static_cast<int>(std::floor((space + gap + 0.001f) / (cell + gap))));
+    const float fit = std::floor((space + gap + 0.001f) / (cell + gap));
+    // Cells vanishingly small beside the space fit without limit; no room (or no number) fits one.
+    if (!(fit >= 1.f)) return 1;
+    if (fit >= static_cast<float>(INT_MAX)) return INT_MAX;
+    return static_cast<int>(fit);
 }
 }  // namespace
 

@@ -138,6 +138,13 @@ TEST_F(LayoutTest, GroupsPlaceTheirChildren) {
          // Six columns fit; the second row holds two, numbered from the right.
          {{"c0", {500, 300, 100, 100}}, {"c5", {0, 300, 100, 100}}, {"c6", {500, 200, 100, 100}},
           {"c7", {400, 200, 100, 100}}}},
+        {"grid: cells too small to count all fit in the first row",
+         [](LayoutTest& t) {
+             auto g = t.group->AddComponent<GridLayoutGroup>();
+             g->cellSize = {1e-40f, 50};
+             for (int i = 0; i < 3; ++i) t.Sized("c" + std::to_string(i), {1, 1});
+         },
+         {{"c0", {0, 0, 0, 50}}, {"c2", {0, 0, 0, 50}}}},
         {"grid: fixed rows fill column by column",
          [](LayoutTest& t) {
              auto g = t.group->AddComponent<GridLayoutGroup>();
