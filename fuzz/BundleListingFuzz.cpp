@@ -4,7 +4,8 @@
 //
 // The input is the listing of the first root. Beside it lie the files a listing may name: small
 // pictures (also in a folder, for "folder" entries), a template, a material, a table; the second
-// root lists a texture and a material of its own.
+// root lists a texture and a material of its own. The same bytes are also the file of a material
+// that another bundle lists, since the bundle reads material files itself.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kBundle = "fuzz/assets";
+constexpr std::string_view kMaterialBundle = "fuzz/material";
 
 std::string Picture(int width, int height) {
     engine::Texture2D texture(width, height);
@@ -41,8 +43,13 @@ void Write(const fs::path& path, std::string_view bytes) {
     fuzz::Check(engine::AtomicWriteFile(path.string(), bytes), "a bundle file could not be written");
 }
 
-void WriteFixtureFiles(const fs::path& over, const fs::path& base) {
+const std::string& Wood() {
     static const std::string wood = Picture(4, 4);
+    return wood;
+}
+
+void WriteFixtureFiles(const fs::path& over, const fs::path& base) {
+    const std::string& wood = Wood();
     static const std::string icons = Picture(8, 4);
     Write(over / "pictures/wood.png", wood);
     Write(over / "pictures/icons.png", icons);
@@ -73,7 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::AppContext& context = app.Restart({overRoot.string(), baseRoot.string()});
     WriteFixtureFiles(overRoot / kBundle, baseRoot / kBundle);
     Write(overRoot / kBundle / "bundle.json", fuzz::Text(data, size));
+    Write(baseRoot / kMaterialBundle / "bundle.json", R"({"name": "fuzz/material", "assets": [
+            {"path": "input", "kind": "Material", "file": "input.json"},
+            {"path": "wood", "kind": "Texture2D", "file": "wood.png"}]})");
+    Write(baseRoot / kMaterialBundle / "input.json", fuzz::Text(data, size));
+    Write(baseRoot / kMaterialBundle / "wood.png", Wood());
 
+    context.bundles().LoadAsset(std::string(kMaterialBundle) + ":input", "Material");
     std::shared_ptr<engine::Bundle> bundle = context.bundles().Load(kBundle);
     if (!bundle) return 0;
     const std::vector<std::string> names = bundle->GetAllAssetNames();
