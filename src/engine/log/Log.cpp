@@ -52,7 +52,7 @@ Logger& Logger::Instance() {
     return logger;
 }
 
-Logger::Logger() { sinks_.emplace_back(0, std::make_shared<StderrSink>()); }
+Logger::Logger() { sinks_.emplace_back(kStderrSink, std::make_shared<StderrSink>()); }
 
 int Logger::AddSink(std::shared_ptr<LogSink> sink) {
     std::lock_guard lock(mutex_);

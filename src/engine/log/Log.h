@@ -66,6 +66,10 @@ private:
 
 class Logger {
 public:
+    // The handle of the standard-error sink every logger starts with, for a program that wants
+    // its lines elsewhere only (RemoveSink(kStderrSink)).
+    static constexpr int kStderrSink = 0;
+
     static Logger& Instance();
 
     // Informational lines are dropped while logging is switched off; warnings and errors never are.

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
 #include "engine/render/EnabledList.h"
 
 namespace engine {
@@ -22,8 +23,13 @@ void ParticleSystem::OnDisable() {
     Stop(true);
 }
 
+int ParticleSystem::capacity() const { return std::clamp(maxParticles, 0, kParticleLimit); }
+
 void ParticleSystem::Play() {
     if (playing_ && emitting_) return;
+    if (maxParticles > kParticleLimit)
+        LogWarning(fmt::format("[ParticleSystem.Play] {}: maxParticles {} is above the limit of {}; the limit holds",
+                               gameObject().name(), maxParticles, kParticleLimit));
     if (randomSeed != 0) random_.InitState(randomSeed);
     playing_ = true;
     emitting_ = true;
@@ -46,7 +52,7 @@ void ParticleSystem::Emit(int count) {
     const Vector3 origin = t.position();
     const Quaternion rot = t.rotation();
     const float maxTilt = std::clamp(shapeAngle, 0.f, 180.f) * math::kDeg2Rad;
-    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
+    for (int i = 0, cap = capacity(); i < count && static_cast<int>(particles_.size()) < cap; ++i) {
         // Uniform over the cap of the cone: cos(tilt) uniform between cos(maxTilt) and 1.
         float cosTilt = 1.f - random_.value() * (1.f - std::cos(maxTilt));
         float sinTilt = std::sqrt(std::max(0.f, 1.f - cosTilt * cosTilt));
@@ -85,8 +91,18 @@ void ParticleSystem::Simulate(float dt) {
             float segEnd = std::min(to, dur);
             if (emissionEnabled) {
                 emitDebt_ += emissionRate * (segEnd - from);
-                int n = static_cast<int>(emitDebt_);
-                emitDebt_ -= static_cast<float>(n);
+                // Emit never goes past the capacity, so a debt beyond it (a rate no cap could
+                // hold) is paid whole, and a negative rate owes nothing: the count always fits.
+                int n = 0;
+                if (!(emitDebt_ > 0)) {
+                    emitDebt_ = 0;
+                } else if (emitDebt_ >= static_cast<float>(capacity())) {
+                    n = capacity();
+                    emitDebt_ = 0;
+                } else {
+                    n = static_cast<int>(emitDebt_);
+                    emitDebt_ -= static_cast<float>(n);
+                }
                 Emit(n);
                 for (auto& b : bursts)
                     if (b.time > from && b.time <= segEnd) Emit(b.count);

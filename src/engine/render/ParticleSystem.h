@@ -47,6 +47,9 @@ class ParticleSystem : public Component {
 public:
     static constexpr std::string_view kTypeName = "ParticleSystem";
     static constexpr float kGravity = 9.81f;
+    // No system holds more, whatever maxParticles says: an effect never needs more, and a number
+    // from content must not become a huge allocation.
+    static constexpr int kParticleLimit = 100000;
 
     float duration = 5.f;
     bool loop = true;
@@ -58,7 +61,7 @@ public:
     float emissionRate = 10.f;  // per second
     bool emissionEnabled = true;
     std::vector<ParticleBurst> bursts;
-    int maxParticles = 1000;
+    int maxParticles = 1000;  // at most kParticleLimit count
     float shapeAngle = 25.f;  // degrees off the forward axis
     float gravityModifier = 0.f;
     int randomSeed = 0;  // 0: a new sequence each play
@@ -90,6 +93,8 @@ protected:
     void OnDisable() override;
 
 private:
+    // maxParticles within 0..kParticleLimit.
+    int capacity() const;
     void Emit(int count);
     void Advance(float dt);
     bool playing_ = false;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 #include "RenderFixture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -125,6 +129,46 @@ TEST_F(ParticleTest, MaxParticlesCapsEmission) {
     ps->bursts = {{0, 20}};
     ps->Play();
     EXPECT_EQ(ps->particleCount(), 5);
+}
+
+// A rate or a cap from content may be anything a float or an int holds: what is emitted stays
+// within the cap and the limit, and a negative rate leaves no debt behind.
+TEST_F(ParticleTest, ExtremeRatesAndCapsStayWithinBounds) {
+    struct Case {
+        const char* name;
+        float rate;
+        int cap;
+        int expected;
+    };
+    const Case cases[] = {
+        {"a rate no cap could hold fills the cap", 1e30f, 50, 50},
+        {"a negative rate emits nothing", -1e30f, 50, 0},
+        {"a cap above the limit holds the limit", 1e9f, std::numeric_limits<int>::max(), ParticleSystem::kParticleLimit},
+        {"a cap below zero holds nothing", 1e30f, -5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ps = Make();
+        ps->emissionRate = c.rate;
+        ps->maxParticles = c.cap;
+        ps->startLifetime = 100;
+        std::optional<testing_support::ExpectLog> warned;
+        if (c.cap > ParticleSystem::kParticleLimit) warned.emplace(engine::LogLevel::Warning, "above the limit");
+        ps->Play();
+        ps->Simulate(0.1f);
+        ps->Simulate(0.1f);
+        EXPECT_EQ(ps->particleCount(), c.expected);
+    }
+
+    auto ps = Make();
+    ps->emissionRate = -1e30f;
+    ps->startLifetime = 100;
+    ps->Play();
+    ps->Simulate(0.1f);
+    ps->emissionRate = 10;
+    ps->Simulate(0.5f);
+    ps->Simulate(0.5f);
+    EXPECT_EQ(ps->particleCount(), 10);
 }
 
 TEST_F(ParticleTest, SameSeedSameParticles) {
