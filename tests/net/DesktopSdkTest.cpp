@@ -234,7 +234,7 @@ TEST_F(DesktopSdkTest, SignOutOnlyWhenSignedInAndTheRecordDecidesWhoIsSignedIn) 
     RunFor(0.5);
     EXPECT_TRUE(heard.empty());
     EXPECT_EQ(LineCount("SignOutCorvane"), 0);
-    EXPECT_FALSE(game::NetMgr::IsLogoutReport());
+    EXPECT_FALSE(game::NetMgr::Instance()->IsLogoutReport());
 
     struct Case {
         SdkAgeGroup group;
@@ -243,7 +243,7 @@ TEST_F(DesktopSdkTest, SignOutOnlyWhenSignedInAndTheRecordDecidesWhoIsSignedIn) 
     for (const Case& c : {Case{SdkAgeGroup::adult, false}, Case{SdkAgeGroup::guest, true}}) {
         SCOPED_TRACE(std::string(game::SdkAgeGroupName(c.group)));
         heard.clear();
-        game::NetMgr::ClearLogoutReport();
+        game::NetMgr::Instance()->ClearLogoutReport();
         SdkDesktopConfig config;
         config.ageGroup = c.group;
         Configure(config);
@@ -251,7 +251,7 @@ TEST_F(DesktopSdkTest, SignOutOnlyWhenSignedInAndTheRecordDecidesWhoIsSignedIn) 
         ThirdPartySDK::SignOut();
         EXPECT_EQ(ThirdPartySDK::Platform(), "imei");
         EXPECT_FALSE(ThirdPartySDK::Get().isAuthenticated);
-        EXPECT_EQ(game::NetMgr::IsLogoutReport(), c.reports);
+        EXPECT_EQ(game::NetMgr::Instance()->IsLogoutReport(), c.reports);
         RunFor(0.5);
         EXPECT_EQ(heard, (std::vector<std::string>{"SDK_LOGOUT_CALLBACK"}));
         // Until the log-out's receivers clear the login record, the player counts as signed in.
