@@ -223,6 +223,7 @@ TEST_F(DesktopSdkTest, AServerWithoutAClientFallsBackToTheCannedAnswer) {
     SdkDesktopConfig config;
     config.server = "http://127.0.0.1:8790";
     Configure(config);
+    Desktop()->SetServerSignIn({});  // the game installs one on its HTTP client
     testing_support::ExpectLog warning(engine::LogLevel::Warning, "no client for the sign-in server");
     EXPECT_EQ(SignIn(), true);
     EXPECT_EQ(UserData::Corvane::Get().sid, "desktop-tester");
