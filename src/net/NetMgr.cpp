@@ -107,20 +107,24 @@ bool NetMgr::IsSuccessCode(std::string_view code) { return errInfoConfig().IsSuc
 // Sending and reading ------------------------------------------------------------------------------
 
 void NetMgr::EncryRequest(std::string url, std::string json, ReplyCallback callback, std::string method, int sendId) {
-    Attempt attempt{std::move(url), std::move(json), std::move(callback), std::move(method), sendId, true};
+    const MyCache* held = FindCache(sendId);
+    Attempt attempt{std::move(url), std::move(json), std::move(callback), std::move(method), sendId, true,
+                    held ? held->playerId : UserData::Get().userId};
     engine::StartTask(*this, EncryRequestProcess(engine::Ref<NetMgr>(this), std::move(attempt)));
 }
 
 void NetMgr::StartRequest(std::string url, const engine::Json& body, ReplyCallback callback, std::string method,
                           bool holds) {
     engine::Log(fmt::format("[{}] <color=#00F8FB>Request to {}</color>\nJsonData: {}", method, url, Redacted(body)));
-    Attempt attempt{std::move(url), engine::WriteJson(body), std::move(callback), std::move(method), 0, holds};
+    Attempt attempt{std::move(url), engine::WriteJson(body), std::move(callback), std::move(method), 0, holds,
+                    UserData::Get().userId};
     engine::StartTask(*this, EncryRequestProcess(engine::Ref<NetMgr>(this), std::move(attempt)));
 }
 
 void NetMgr::StartLogin(std::string url, const engine::Json& body, ReplyCallback callback, std::string method) {
     engine::Log(fmt::format("[{}] <color=#00F8FB>Request to {}</color>\nJsonData: {}", method, url, Redacted(body)));
-    Attempt attempt{std::move(url), engine::WriteJson(body), std::move(callback), std::move(method), 0, false};
+    Attempt attempt{std::move(url), engine::WriteJson(body), std::move(callback), std::move(method), 0, false,
+                    UserData::Get().userId};
     engine::StartTask(*this, LoginProcess(engine::Ref<NetMgr>(this), std::move(attempt)));
 }
 
@@ -239,7 +243,14 @@ void NetMgr::Settle(Attempt a, Outcome o) {
         a.callback.Invoke(engine::Json());
         return;
     }
-    int sid = Held(a.sendId) ? a.sendId : Hold(a);
+    if (a.sendId != 0 && !Held(a.sendId)) {
+        // Forgotten while this attempt was under way (another account's, or the reset's): it is
+        // not held again.
+        engine::LogError(failure);
+        a.callback.Invoke(engine::Json());
+        return;
+    }
+    int sid = a.sendId != 0 ? a.sendId : Hold(a);
     if (sid == 0) {
         engine::LogError(fmt::format("[{}] all {} hold ids are in use: the failed request is dropped", a.method,
                                      kMaxHoldId));
@@ -319,7 +330,7 @@ int NetMgr::Hold(const Attempt& attempt) {
     const int sid = NextHoldId();
     if (sid == 0) return 0;
     total = sid;
-    caches.push_back(MyCache{sid, attempt.url, attempt.json, attempt.method, attempt.callback, UserData::Get().userId});
+    caches.push_back(MyCache{sid, attempt.url, attempt.json, attempt.method, attempt.callback, attempt.playerId});
     redos[sid] = 0;
     return sid;
 }
@@ -361,7 +372,7 @@ void NetMgr::Redo(int sendId) {
     if (held->sending) return;  // its answer is on its way
     ++redos[sendId];
     held->sending = true;
-    Attempt attempt{held->url, held->json, held->action, held->method, sendId, true};
+    Attempt attempt{held->url, held->json, held->action, held->method, sendId, true, held->playerId};
     engine::StartTask(*this, EncryRequestProcess(engine::Ref<NetMgr>(this), std::move(attempt)));
 }
 

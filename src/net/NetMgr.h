@@ -177,6 +177,7 @@ private:
         std::string method;
         int sendId = 0;
         bool holds = true;  // false: sent once, never held, called back exactly once
+        std::int64_t playerId = -1;  // the account the request was made for
     };
     // How a request ended.
     struct Outcome {

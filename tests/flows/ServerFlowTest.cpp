@@ -111,8 +111,11 @@ protected:
     // No log line holds any of `secrets`.
     void ExpectNoLineHolds(const std::vector<std::string>& secrets) const {
         for (const std::string& line : recorder->lines)
-            for (const std::string& secret : secrets)
-                if (!secret.empty()) EXPECT_EQ(line.find(secret), std::string::npos) << "a log line holds a secret: " << line;
+            for (const std::string& secret : secrets) {
+                if (!secret.empty()) {
+                    EXPECT_EQ(line.find(secret), std::string::npos) << "a log line holds a secret: " << line;
+                }
+            }
     }
 
     std::unique_ptr<server::GameServer> server_;

@@ -122,7 +122,9 @@ TEST_F(NetMgrLoginTest, TheLoginIsNeverHeldNorResentNorHandledByTheTable) {
             RunFor(kAttempt);
         }
         EXPECT_EQ(got.size(), c.calledBack ? 1u : 0u);
-        if (!got.empty()) EXPECT_TRUE(got[0].is_null());
+        if (!got.empty()) {
+            EXPECT_TRUE(got[0].is_null());
+        }
         EXPECT_EQ(Toast(), c.toast.empty() ? "<no UIPointPanel>" : c.toast);
         EXPECT_EQ(Tips(), c.tips.empty() ? "<no UITipsPanel>" : c.tips);
         RunFor(1.0);

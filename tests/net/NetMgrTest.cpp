@@ -432,6 +432,27 @@ TEST_F(NetMgrTest, HeldRequestsBelongToTheAccountThatMadeThem) {
     EXPECT_EQ(SentTo(kPath), 2u) << "nothing was resent";
 }
 
+// A resend under way when its request is forgotten does not bring it back when it fails, nor does
+// it take the account that is signed in by then.
+TEST_F(NetMgrTest, ARequestForgottenDuringItsResendIsNotHeldAgain) {
+    game::UserData::Get().userId = 7;
+    fake->Script(Url(kPath), FakeHttpAnswer::Fail(HttpRequestState::Error, "down"));
+    fake->Script(Url(kPath), FakeHttpAnswer::Fail(HttpRequestState::Error, "still down").After(0.5));
+    std::vector<Json> got;
+    testing_support::ExpectLog failed(engine::LogLevel::Error, "Response from", 2);
+    Request(kPath, got);
+    RunFor(kAttempt + NetMgr::kLoginPanelDelay);
+    ASSERT_EQ(net->caches.size(), 1u);
+    SetState(LoginState::success);
+    ASSERT_TRUE(RunUntil([&] { return SentTo(kPath) == 2; }, 1.0));
+    context->facade().SendNotification(game::kBackToTopNotification);
+    game::UserData::Get().userId = 8;
+    RunFor(1.0);
+    EXPECT_EQ(got, std::vector<Json>(2, nullptr));
+    EXPECT_TRUE(net->caches.empty());
+    EXPECT_EQ(net->total, 1) << "no hold id was given out again";
+}
+
 // A held request's callback dies with its owner; the request itself is still resent.
 TEST_F(NetMgrTest, AHeldRequestsCallbackGoesWithItsOwner) {
     fake->Script(Url(kPath), FakeHttpAnswer::Fail(HttpRequestState::Error, "down"));
