@@ -2,6 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/mvc/Facade.h"
+#include "account/LoginStandIn.h"
 #include "account/PlayerInfoProxy.h"
 
 namespace game {
@@ -9,6 +10,8 @@ namespace game {
 void RegisterAccountTypes(engine::Registry& registry) {
     // Proxies.
     engine::mvc::RegisterProxyClass<PlayerInfoProxy>(registry);
+    // Components.
+    registry.RegisterComponent<LoginStandIn>();
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/log/Log.h"
 #include "net/CorvaneSdkCallBack.h"
 #include "net/CorvaneSdkDesktop.h"
+#include "net/SdkServerSignIn.h"
 
 namespace game {
 
@@ -51,7 +52,11 @@ CorvaneSdk* CorvaneSdk::Instance() {
     std::lock_guard lock(state._lock);
     if (!state._instance) {
         auto receiver = CorvaneSdkCallBack::Init();
-        state._instance = std::make_unique<CorvaneSdkDesktop>(std::move(receiver));
+        auto desktop = std::make_unique<CorvaneSdkDesktop>(receiver);
+        // The sign-in server, when the configuration names one, is asked over the game's own HTTP
+        // client; answers stop with the receiver, at the end of the run.
+        desktop->SetServerSignIn(MakeSdkServerSignIn(engine::OwnerToken(receiver)));
+        state._instance = std::move(desktop);
     }
     return state._instance.get();
 }

@@ -6,8 +6,8 @@
 // - Init: "InitCallBack" after a short delay;
 // - Login (and the QQ/WeChat variants): "LoginCallBack" with a sign-in answer for the configured
 //   account — from the local server's publisher sign-in when a server is configured and a client
-//   for it is installed (SetServerSignIn), else a canned one; or a refusal with the configured
-//   message;
+//   for it is installed (SetServerSignIn: CorvaneSdk::Instance installs one on the game's HTTP
+//   client), else a canned one; or a refusal with the configured message;
 // - Logout: "LogoutCallBack"; Quit: "QuitCallBack", then the program ends as the SDK does after
 //   its own exit;
 // - the pages (agreement, privacy, information lists, help, account centre, the community

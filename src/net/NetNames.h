@@ -9,5 +9,11 @@ namespace game {
 // (the answer's text as body).
 inline constexpr std::string_view kSdkLogoutNotification = "SDK_LOGOUT_CALLBACK";
 inline constexpr std::string_view kSdkQuitNotification = "SDK_QUIT_CALLBACK";
+// The menu's reset to the top after a sign-out or an account switch (no body). The game-server
+// client forgets the requests it holds for the account that was signed in.
+inline constexpr std::string_view kBackToTopNotification = "BackToTop";
+
+// The login screen, which the game-server client opens when a request needs a new login.
+inline constexpr std::string_view kLoginPanelName = "UILoginPanel";
 
 }  // namespace game

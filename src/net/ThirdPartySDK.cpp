@@ -96,7 +96,7 @@ void ThirdPartySDK::SignOutCorvane() {
         if (auto* sdk = CorvaneSdk::Instance())
             if (auto receiver = CorvaneSdkCallBack::Init())
                 sdk->Logout(SdkCallback(engine::OwnerToken(receiver), [](const std::string&) {}));
-        NetMgr::LogoutReport();
+        if (NetMgr* net = NetMgr::Instance()) net->LogoutReport();
     }
     Get().isAuthenticated = false;
 }

@@ -9,6 +9,7 @@ inline constexpr std::string_view kLogin = "user/login";         // the publishe
 inline constexpr std::string_view kDeviceLogin = "user/loginfn";  // the device account's login
 inline constexpr std::string_view kPlayerInit = "player/init";
 inline constexpr std::string_view kLogout = "player/logout";
+inline constexpr std::string_view kChannel = "player/channel";  // the channel table
 inline constexpr std::string_view kVersion = "setting/version";  // no body, no token
 
 // The publisher sign-in that the desktop SDK asks, appended to the SDK's "server" base address:

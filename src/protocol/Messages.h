@@ -101,6 +101,22 @@ struct LoginRequest {
     engine::Json ToJson() const;
 };
 
+// The "user/loginfn" body (the device account's login).
+struct DeviceLoginRequest {
+    std::string code;  // the account's user id
+    std::string oaid, media, osVer, terminInfo, ip, imei, mac;
+    std::string platform;  // the running platform's number as decimal text: "11" Android, "8" iPhone
+
+    template <class M>
+    static void Map(M& m) {
+        m.Field("code", &DeviceLoginRequest::code).Field("oaid", &DeviceLoginRequest::oaid);
+        m.Field("media", &DeviceLoginRequest::media).Field("osVer", &DeviceLoginRequest::osVer);
+        m.Field("terminInfo", &DeviceLoginRequest::terminInfo).Field("ip", &DeviceLoginRequest::ip);
+        m.Field("imei", &DeviceLoginRequest::imei).Field("mac", &DeviceLoginRequest::mac);
+        m.Field("platform", &DeviceLoginRequest::platform);
+    }
+};
+
 // The "player/logout" body.
 struct LogoutRequest {
     int uid = -1;
@@ -127,6 +143,9 @@ struct PlayerInitRequest {
         m.Field("uid", &PlayerInitRequest::uid);
     }
 };
+
+// The "player/channel" body: the player's id alone, as "player/init" has it.
+using ChannelRequest = PlayerInitRequest;
 
 // The "setting/version" reply, always under the fixed request key.
 struct VersionReply {

@@ -223,6 +223,7 @@ TEST_F(DesktopSdkTest, AServerWithoutAClientFallsBackToTheCannedAnswer) {
     SdkDesktopConfig config;
     config.server = "http://127.0.0.1:8790";
     Configure(config);
+    Desktop()->SetServerSignIn({});  // the game installs one on its HTTP client
     testing_support::ExpectLog warning(engine::LogLevel::Warning, "no client for the sign-in server");
     EXPECT_EQ(SignIn(), true);
     EXPECT_EQ(UserData::Corvane::Get().sid, "desktop-tester");
@@ -234,7 +235,7 @@ TEST_F(DesktopSdkTest, SignOutOnlyWhenSignedInAndTheRecordDecidesWhoIsSignedIn) 
     RunFor(0.5);
     EXPECT_TRUE(heard.empty());
     EXPECT_EQ(LineCount("SignOutCorvane"), 0);
-    EXPECT_FALSE(game::NetMgr::IsLogoutReport());
+    EXPECT_FALSE(game::NetMgr::Instance()->IsLogoutReport());
 
     struct Case {
         SdkAgeGroup group;
@@ -243,7 +244,7 @@ TEST_F(DesktopSdkTest, SignOutOnlyWhenSignedInAndTheRecordDecidesWhoIsSignedIn) 
     for (const Case& c : {Case{SdkAgeGroup::adult, false}, Case{SdkAgeGroup::guest, true}}) {
         SCOPED_TRACE(std::string(game::SdkAgeGroupName(c.group)));
         heard.clear();
-        game::NetMgr::ClearLogoutReport();
+        game::NetMgr::Instance()->ClearLogoutReport();
         SdkDesktopConfig config;
         config.ageGroup = c.group;
         Configure(config);
@@ -251,7 +252,7 @@ TEST_F(DesktopSdkTest, SignOutOnlyWhenSignedInAndTheRecordDecidesWhoIsSignedIn) 
         ThirdPartySDK::SignOut();
         EXPECT_EQ(ThirdPartySDK::Platform(), "imei");
         EXPECT_FALSE(ThirdPartySDK::Get().isAuthenticated);
-        EXPECT_EQ(game::NetMgr::IsLogoutReport(), c.reports);
+        EXPECT_EQ(game::NetMgr::Instance()->IsLogoutReport(), c.reports);
         RunFor(0.5);
         EXPECT_EQ(heard, (std::vector<std::string>{"SDK_LOGOUT_CALLBACK"}));
         // Until the log-out's receivers clear the login record, the player counts as signed in.

@@ -22,6 +22,19 @@ TEST(Messages, ALoginBodyLeavesOutTheUidTheDeviceDoesNotKnow) {
     EXPECT_EQ(later.size(), 17u);
 }
 
+// The bodies are written with their keys in the order the server's side of the contract lists them.
+TEST(Messages, TheSessionBodiesKeepTheirKeyOrder) {
+    protocol::DeviceLoginRequest device;
+    device.platform = "11";
+    EXPECT_EQ(engine::WriteJson(engine::ToJson(device)),
+              R"({"code":"","oaid":"","media":"","osVer":"","terminInfo":"","ip":"","imei":"","mac":"","platform":"11"})");
+    protocol::LogoutRequest logout;
+    logout.uid = 7;
+    EXPECT_EQ(engine::WriteJson(engine::ToJson(logout)),
+              R"({"uid":7,"osVer":"","terminInfo":"","code":"","channelNo":"","ip":"","imei":"","mac":"","oaid":""})");
+    EXPECT_EQ(engine::WriteJson(engine::ToJson(protocol::ChannelRequest{7})), R"({"uid":7})");
+}
+
 // A body is read strictly: one value of the wrong kind refuses it whole, with the key named;
 // missing keys keep their defaults and unknown keys are ignored.
 TEST(Messages, BodiesAreReadStrictly) {

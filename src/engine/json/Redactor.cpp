@@ -16,7 +16,7 @@ std::string Lower(std::string_view s) {
 
 const std::vector<std::string>& Redactor::DefaultKeys() {
     static const std::vector<std::string> keys = {
-        "token", "key", "idcard", "password", "deviceid", "device_id", "deviceuniqueidentifier",
+        "token", "key", "idcard", "password", "device", "deviceid", "device_id", "deviceuniqueidentifier",
         "imei", "oaid", "caid", "androidid", "mac", "macaddress", "ip", "ipaddress",
     };
     return keys;

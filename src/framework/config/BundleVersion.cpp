@@ -28,6 +28,8 @@ bool AcceptSdkSignKey(std::string_view key, std::string_view source) {
     return AcceptKey("SDK sign key", key, BundleVersion::kSdkSignKeyLength, source);
 }
 
+bool StartsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+
 }  // namespace
 
 std::string_view ServerTypeName(ServerType type) {
@@ -39,6 +41,21 @@ std::optional<ServerType> ParseServerType(std::string_view name) {
     for (std::size_t i = 0; i < std::size(kServerTypeNames); ++i)
         if (kServerTypeNames[i] == name) return static_cast<ServerType>(i);
     return std::nullopt;
+}
+
+bool IsServerBaseUrl(std::string_view url) {
+    std::string_view rest;
+    if (StartsWith(url, "https://"))
+        rest = url.substr(8);
+    else if (StartsWith(url, "http://"))
+        rest = url.substr(7);
+    else
+        return false;
+    if (rest.empty() || rest.front() == '/' || rest.back() != '/') return false;
+    // One line of printable ASCII: the address goes into every request line.
+    for (char c : rest)
+        if (c <= ' ' || c > '~') return false;
+    return true;
 }
 
 void BundleVersion::Map(engine::RecordMap<BundleVersion>& m) {
@@ -89,6 +106,17 @@ BundleVersion BundleVersion::FromJson(const engine::Json& json, std::string_view
         else if (std::string key = it->get<std::string>(); AcceptRequestKey(key, context))
             record.requestKey = std::move(key);
     }
+    if (auto it = json.find("serverUrls"); it != json.end()) {
+        bool usable = it->is_array() && it->size() == kServerSlotCount;
+        for (std::size_t i = 0; usable && i < kServerSlotCount; ++i)
+            usable = (*it)[i].is_string() && IsServerBaseUrl((*it)[i].get_ref<const std::string&>());
+        if (usable)
+            for (std::size_t i = 0; i < kServerSlotCount; ++i) record.serverUrls[i] = (*it)[i].get<std::string>();
+        else
+            engine::LogWarning(fmt::format("[{}] field 'serverUrls' is not {} http(s) addresses ending with \"/\"; "
+                                           "defaults kept",
+                                           context, kServerSlotCount));
+    }
     if (auto it = json.find("sdkSignKey"); it != json.end()) {
         if (!it->is_string())
             engine::LogWarning(fmt::format("[{}] field 'sdkSignKey' is not a string; default kept", context));
@@ -114,6 +142,15 @@ BundleVersion BundleVersion::Load() {
         if (AcceptRequestKey(key, kRequestKeyEnv)) record.requestKey = key;
     if (const char* key = std::getenv(kSdkSignKeyEnv); key && *key)
         if (AcceptSdkSignKey(key, kSdkSignKeyEnv)) record.sdkSignKey = key;
+    if (const char* url = std::getenv(kLocalServerEnv); url && *url) {
+        std::string local = url;
+        if (local.back() != '/') local += '/';
+        if (IsServerBaseUrl(local))
+            record.serverUrls[static_cast<std::size_t>(ServerType::local)] = std::move(local);
+        else
+            engine::LogWarning(fmt::format("[BundleVersion] {} is not an http(s) address; the local server stays {}",
+                                           kLocalServerEnv, record.serverUrls[static_cast<std::size_t>(ServerType::local)]));
+    }
     return record;
 }
 

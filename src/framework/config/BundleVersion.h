@@ -10,6 +10,11 @@
 // environment's JOINERY_REQUEST_KEY. It is never written to the log nor into the record's JSON.
 // The publisher's sign constant (closing the sign of the SDK login record) is kept the same way:
 // the build file's "sdkSignKey", overridden by JOINERY_SDK_SIGN_KEY.
+//
+// The game server's base address of each slot is a setting too ("serverUrls", four addresses in
+// the order of ServerType); the environment's JOINERY_LOCAL_SERVER replaces the local slot's, so
+// that a script that starts a server on a free port can point the game at it.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +22,7 @@
 
 #include "engine/json/Json.h"
 #include "engine/json/Record.h"
+#include "protocol/ProtocolSettings.h"
 
 namespace game {
 
@@ -29,10 +35,16 @@ public:
     static constexpr const char* kConfigFileEnv = "JOINERY_BUILD_CONFIG";
     static constexpr const char* kRequestKeyEnv = "JOINERY_REQUEST_KEY";
     static constexpr std::size_t kRequestKeyLength = 16;  // AES-128: key and IV alike
-    static constexpr std::string_view kDefaultRequestKey = "rw3p.kyz-8640297";
     static constexpr const char* kSdkSignKeyEnv = "JOINERY_SDK_SIGN_KEY";
     static constexpr std::size_t kSdkSignKeyLength = 9;
     static constexpr std::string_view kDefaultSdkSignKey = "jnt7cv2qk";
+    static constexpr const char* kLocalServerEnv = "JOINERY_LOCAL_SERVER";
+    static constexpr std::size_t kServerSlotCount = 4;
+    // Until the build names its servers: the remote slots are addresses that never resolve, the
+    // local one is a server started on this machine with its default port.
+    static constexpr std::array<std::string_view, kServerSlotCount> kDefaultServerUrls = {
+        "https://corvane.invalid/", "https://overseas.joinery.invalid/", "http://127.0.0.1:8080/",
+        "https://quillmar.joinery.invalid/"};
 
     std::string bundleVersion;
     int buildNumber = 0;
@@ -57,8 +69,13 @@ public:
     bool showShop = true;
     bool showHome = true;
     bool isDebug = false;
-    // The fixed request key; see above. Never log it.
-    std::string requestKey = std::string(kDefaultRequestKey);
+    // The fixed request key; see above. Never log it. Its default is the one the local server
+    // uses unless configured otherwise, from the protocol both build on.
+    std::string requestKey = std::string(protocol::ProtocolSettings::kDefaultRequestKey);
+    // The game server's base address of each slot, by ServerType; each ends with "/".
+    std::array<std::string, kServerSlotCount> serverUrls = {
+        std::string(kDefaultServerUrls[0]), std::string(kDefaultServerUrls[1]), std::string(kDefaultServerUrls[2]),
+        std::string(kDefaultServerUrls[3])};
     // The publisher's sign constant; see above. Never log it.
     std::string sdkSignKey = std::string(kDefaultSdkSignKey);
 
@@ -72,17 +89,23 @@ public:
     std::vector<std::string> SupportedLanguages() const;
 
     // The defaults overlaid with a build file's object; a key of the wrong kind keeps its
-    // default (with a warning). The request key must have 16 characters to be taken.
+    // default (with a warning). The request key must have 16 characters to be taken; a server
+    // address must be an http:// or https:// address ending with "/".
     static BundleVersion FromJson(const engine::Json& json, std::string_view context);
-    // The build file (when there is one, else the defaults), then the environment's keys.
+    // The build file (when there is one, else the defaults), then the environment's keys and
+    // local server address (a missing final "/" is added).
     static BundleVersion Load();
     static std::string ConfigPath();
 
-    // The JSON form of the record, the two keys left out.
+    // The JSON form of the record, the two keys left out (and the server slot and addresses,
+    // which FromJson reads itself).
     static void Map(engine::RecordMap<BundleVersion>& m);
 };
 
 std::string_view ServerTypeName(ServerType type);
 std::optional<ServerType> ParseServerType(std::string_view name);
+// A game server's base address as the client can use it: http:// or https://, a host, and "/" at
+// the end (endpoint paths are appended without a separator).
+bool IsServerBaseUrl(std::string_view url);
 
 }  // namespace game

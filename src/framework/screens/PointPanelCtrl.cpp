@@ -28,7 +28,7 @@ void MessagePanelCtrl::Start() {
 }
 
 void MessagePanelCtrl::ShowMessage(std::string text, bool showBG, bool showBtn, bool autoClose, float delay,
-                                   bool normal) {
+                                   bool normal, bool richText) {
     engine::TweenManager* tweens = engine::TweenManager::Current();
     if (tweens && tweens->IsTweening(tweenId_)) tweens->Kill(tweenId_);
     if (canvasGroup) FadeGroup(canvasGroup, 1, kFadeInSeconds);
@@ -36,6 +36,8 @@ void MessagePanelCtrl::ShowMessage(std::string text, bool showBG, bool showBtn, 
     if (textPoint) {
         textPoint->fontSize = normal ? kNormalFontSize : kLongFontSize;
         textPoint->alignment = normal ? engine::TextAnchor::MiddleCenter : engine::TextAnchor::MiddleLeft;
+        // Set for every message: the panel is reused, and our own texts carry markup.
+        textPoint->supportRichText = richText;
         textPoint->SetText(std::move(text));
     }
     if (colorBG) colorBG->SetActive(showBG);
@@ -70,8 +72,8 @@ void MessagePanelCtrl::DoClose() {
 }
 
 void PointPanelCtrl::SetPointText(std::string text, bool showBG, bool showBtn, bool autoClose, float delay,
-                                  bool normal) {
-    ShowMessage(Util::UnescapeLineBreaks(text), showBG, showBtn, autoClose, delay, normal);
+                                  bool normal, bool richText) {
+    ShowMessage(Util::UnescapeLineBreaks(text), showBG, showBtn, autoClose, delay, normal, richText);
 }
 
 void TipsPanelCtrl::Show(std::string text, bool showBG, bool showBtn, bool autoClose, float delay, bool normal) {

@@ -46,7 +46,9 @@ protected:
 
     // The close button gets press feedback and closes the panel (its click table), and nothing else.
     void Start() override;
-    void ShowMessage(std::string text, bool showBG, bool showBtn, bool autoClose, float delay, bool normal);
+    // Without richText the text's markup is shown as it is written (a message that is not ours).
+    void ShowMessage(std::string text, bool showBG, bool showBtn, bool autoClose, float delay, bool normal,
+                     bool richText = true);
 
 private:
     std::string_view panelName_;
@@ -63,8 +65,10 @@ public:
     static void Describe(engine::Properties<PointPanelCtrl>& p) { DescribeMessagePanel(p); }
 
     // With autoClose the panel starts fading out after 0.7 × delay and is hidden after delay.
-    // A backslash + "n" in the text becomes a line break.
-    void SetPointText(std::string text, bool showBG, bool showBtn, bool autoClose, float delay, bool normal);
+    // A backslash + "n" in the text becomes a line break. Without richText the markup is shown
+    // as text.
+    void SetPointText(std::string text, bool showBG, bool showBtn, bool autoClose, float delay, bool normal,
+                      bool richText = true);
 };
 
 class TipsPanelCtrl : public MessagePanelCtrl {

@@ -69,9 +69,10 @@ void PlayButtonSound() {
 
 // Popups -------------------------------------------------------------------------------------------
 
-void ShowPointPanel(std::string text, bool showBG, bool showBtn, bool autoClose, float delay, bool normal) {
+void ShowPointPanel(std::string text, bool showBG, bool showBtn, bool autoClose, float delay, bool normal,
+                    bool richText) {
     if (auto ctrl = FindOrOpen<PointPanelCtrl>(kPointPanelName, "ShowPointPanel"))
-        ctrl->SetPointText(std::move(text), showBG, showBtn, autoClose, delay, normal);
+        ctrl->SetPointText(std::move(text), showBG, showBtn, autoClose, delay, normal, richText);
 }
 
 void ClosePointView() {

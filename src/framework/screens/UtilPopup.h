@@ -40,8 +40,10 @@ std::string UnescapeLineBreaks(std::string_view text);
 // Each opener reuses its panel when it is open and active, otherwise shows it under the PopUp
 // layer. A panel whose template is missing has been reported by VUIMgr and is not touched.
 
+// Without richText the text is shown exactly as written, its markup included (a text that is not
+// the game's own, such as a server's message).
 void ShowPointPanel(std::string text, bool showBG = true, bool showBtn = true, bool autoClose = true,
-                    float delay = 3.0f, bool normal = true);
+                    float delay = 3.0f, bool normal = true, bool richText = true);
 // Closes the point toast when it is open and active.
 void ClosePointView();
 // As ShowPointPanel, with every backslash + "n" of the text (the table's way of writing a line

@@ -74,19 +74,24 @@ void LogoMgr::Start() {
         isLogoVideoPlayingComplete = true;
     }
 
-    if (BundleVersion::Instance().useDynamicUrl && NetMgr::CanGetVersionConfig()) {
+    NetMgr* net = NetMgr::Instance();
+    if (BundleVersion::Instance().useDynamicUrl && net && net->CanGetVersionConfig()) {
         RequestVersionConfig();
         return;
     }
-    NetMgr::GetNowVersion();
+    if (net) net->GetNowVersion();
     StartLogo();
 }
 
 void LogoMgr::RequestVersionConfig() {
     engine::Ref<LogoMgr> self(this);
-    NetMgr::GetVersionConfig(*this, [self](bool success) {
+    auto done = [self](bool success) {
         if (self) self->GetVersionConfigCallback(success);
-    });
+    };
+    if (NetMgr* net = NetMgr::Instance())
+        net->GetVersionConfig(*this, std::move(done));
+    else
+        done(false);
 }
 
 void LogoMgr::GetVersionConfigCallback(bool success) {

@@ -121,7 +121,8 @@ engine::Ref<UIDialogPage> UIDialogPage::Open(DialogType type, std::vector<std::s
 }
 
 void UIDialogPage::RequestQuit() {
-    if (UserData::Get().curLoginStatus == LoginState::success) NetMgr::QuitGame();
+    if (UserData::Get().curLoginStatus == LoginState::success)
+        if (NetMgr* net = NetMgr::Instance()) net->QuitGame();
     SdkQuit();
 }
 

@@ -9,7 +9,7 @@ using engine::Json;
 TEST(Redactor, MasksSecretsAtAnyDepthAndKeepsTheRest) {
     Json body = Json::parse(R"({
         "token": "abc", "aesKey": "0123456789abcdef", "name": "Mu",
-        "user": {"idCard": "110101", "deviceId": "d-1", "zip": "100000", "ipAddress": "10.0.0.1"},
+        "user": {"idCard": "110101", "deviceId": "d-1", "device": "d-2", "zip": "100000", "ipAddress": "10.0.0.1"},
         "list": [{"accessToken": "t"}, {"score": 3}],
         "keyboard": "qwerty", "nested": {"key": {"inner": "x"}}
     })");
@@ -19,6 +19,7 @@ TEST(Redactor, MasksSecretsAtAnyDepthAndKeepsTheRest) {
     EXPECT_EQ(out["name"], "Mu");
     EXPECT_EQ(out["user"]["idCard"], "***");
     EXPECT_EQ(out["user"]["deviceId"], "***");
+    EXPECT_EQ(out["user"]["device"], "***") << "the sign-in's install id";
     EXPECT_EQ(out["user"]["zip"], "100000");
     EXPECT_EQ(out["user"]["ipAddress"], "***");
     EXPECT_EQ(out["list"][0]["accessToken"], "***");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/ManagerFixture.h"
+#include "protocol/ProtocolSettings.h"
 #include "engine/json/JsonText.h"
 #include "engine/json/Record.h"
 #include "framework/config/BundleVersion.h"
@@ -92,7 +93,7 @@ TEST(BundleVersionTest, BadValuesKeepTheirDefaultsAndTheKeyStaysOutOfTheLog) {
         Parse(R"({"buildNumber": "57", "curServerUrl": 7, "requestKey": ")" + badKey + R"("})"), "test");
     EXPECT_EQ(r.buildNumber, 0);
     EXPECT_EQ(r.curServerUrl, ServerType::corvane);
-    EXPECT_EQ(r.requestKey, BundleVersion::kDefaultRequestKey);
+    EXPECT_EQ(r.requestKey, protocol::ProtocolSettings::kDefaultRequestKey);
     std::vector<std::string> lines = testing_support::TakeLines();
     EXPECT_EQ(lines.size(), 3u);
     for (const auto& line : lines) EXPECT_EQ(line.find(badKey), std::string::npos) << line;
@@ -101,6 +102,50 @@ TEST(BundleVersionTest, BadValuesKeepTheirDefaultsAndTheKeyStaysOutOfTheLog) {
     keyed.requestKey = "0123456789abcdef";
     EXPECT_EQ(engine::ToJsonText(keyed).find("0123456789abcdef"), std::string::npos);
     EXPECT_FALSE(engine::ToJson(keyed).contains("requestKey"));
+}
+
+// The game's fixed request key is the local server's unless either is configured otherwise: both
+// take it from the protocol.
+TEST(BundleVersionTest, TheFixedRequestKeyIsTheProtocolsDefault) {
+    EXPECT_EQ(BundleVersion().requestKey, protocol::ProtocolSettings().requestKey);
+    EXPECT_EQ(BundleVersion().requestKey.size(), BundleVersion::kRequestKeyLength);
+}
+
+// Four base addresses, one per server slot; the remote defaults are HTTPS.
+TEST(BundleVersionTest, TheServerAddressesAreSettingsAndOnlyUsableOnesAreTaken) {
+    const BundleVersion defaults;
+    for (ServerType slot : {ServerType::corvane, ServerType::overseas, ServerType::quillmarCorvane}) {
+        SCOPED_TRACE(std::string(game::ServerTypeName(slot)));
+        EXPECT_EQ(defaults.serverUrls[static_cast<std::size_t>(slot)].rfind("https://", 0), 0u);
+    }
+    EXPECT_EQ(defaults.serverUrls[static_cast<std::size_t>(ServerType::local)], "http://127.0.0.1:8080/");
+
+    const BundleVersion named = BundleVersion::FromJson(
+        Parse(R"({"serverUrls": ["https://a.test/", "https://b.test/api/", "http://10.0.0.2:8080/", "https://d.test/"]})"),
+        "test");
+    EXPECT_EQ(named.serverUrls[1], "https://b.test/api/");
+    EXPECT_EQ(named.serverUrls[2], "http://10.0.0.2:8080/");
+
+    struct Case {
+        const char* label;
+        const char* json;
+    };
+    const Case refused[] = {
+        {"three addresses", R"(["https://a.test/", "https://b.test/", "https://c.test/"])"},
+        {"no final slash", R"(["https://a.test", "https://b.test/", "https://c.test/", "https://d.test/"])"},
+        {"another scheme", R"(["ftp://a.test/", "https://b.test/", "https://c.test/", "https://d.test/"])"},
+        {"no host", R"(["https:///", "https://b.test/", "https://c.test/", "https://d.test/"])"},
+        {"a space", R"(["https://a .test/", "https://b.test/", "https://c.test/", "https://d.test/"])"},
+        {"not a text", R"(["https://a.test/", 2, "https://c.test/", "https://d.test/"])"},
+        {"an object", R"({"local": "http://127.0.0.1:9/"})"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.label);
+        testing_support::ExpectLog warning(engine::LogLevel::Warning, "field 'serverUrls'");
+        EXPECT_EQ(BundleVersion::FromJson(Parse(std::string(R"({"serverUrls": )") + c.json + "}"), "test").serverUrls,
+                  defaults.serverUrls)
+            << "all four or none";
+    }
 }
 
 class BundleVersionFileTest : public ManagerFixture {
@@ -195,7 +240,7 @@ TEST_F(BundleVersionFileTest, ABuildFileNamingNoKeyGivesTheDefaults) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(on);
     }
-    EXPECT_EQ(r.requestKey, BundleVersion::kDefaultRequestKey);
+    EXPECT_EQ(r.requestKey, protocol::ProtocolSettings::kDefaultRequestKey);
     EXPECT_EQ(r.requestKey.size(), 16u);
     // The packaged record names its server slot by number.
     EXPECT_EQ(BundleVersion::FromJson(Parse(R"({"curServerUrl": 3})"), "test").curServerUrl, ServerType::quillmarCorvane);
@@ -205,7 +250,7 @@ TEST_F(BundleVersionFileTest, AMissingOrDamagedFileGivesTheDefaults) {
     ScopedEnv key(BundleVersion::kRequestKeyEnv, std::nullopt);
     {
         ScopedEnv file(BundleVersion::kConfigFileEnv, (configDir / "absent.json").string());
-        EXPECT_EQ(BundleVersion::Load().requestKey, BundleVersion::kDefaultRequestKey);
+        EXPECT_EQ(BundleVersion::Load().requestKey, protocol::ProtocolSettings::kDefaultRequestKey);
     }
     {
         ScopedEnv file(BundleVersion::kConfigFileEnv, WriteBuildFile("{not json"));
@@ -229,6 +274,39 @@ TEST_F(BundleVersionFileTest, TheRecordIsReadOncePerContext) {
     debug.isDebug = true;
     context->EmplaceService<BundleVersion>(debug);
     EXPECT_TRUE(BundleVersion::Instance().isDebug);
+}
+
+// A script that starts a server on a free port names it in the environment; it replaces the
+// local slot's address only, and only when it is an address.
+TEST_F(BundleVersionFileTest, TheEnvironmentsLocalServerReplacesTheLocalSlot) {
+    ScopedEnv file(BundleVersion::kConfigFileEnv, WriteBuildFile(R"({"curServerUrl": "local"})"));
+    const auto local = static_cast<std::size_t>(ServerType::local);
+    struct Case {
+        const char* value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:41234/", "http://127.0.0.1:41234/"},
+        {"http://127.0.0.1:41234", "http://127.0.0.1:41234/"},
+        {"https://dev.joinery.test/game/", "https://dev.joinery.test/game/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ScopedEnv server(BundleVersion::kLocalServerEnv, c.value);
+        const BundleVersion r = BundleVersion::Load();
+        EXPECT_EQ(r.serverUrls[local], c.expected);
+        EXPECT_EQ(r.serverUrls[0], BundleVersion().serverUrls[0]) << "the other slots stay";
+        EXPECT_EQ(r.curServerUrl, ServerType::local);
+    }
+    {
+        ScopedEnv server(BundleVersion::kLocalServerEnv, "127.0.0.1:41234");
+        testing_support::ExpectLog warning(engine::LogLevel::Warning, "JOINERY_LOCAL_SERVER is not an http(s) address");
+        EXPECT_EQ(BundleVersion::Load().serverUrls[local], "http://127.0.0.1:8080/");
+    }
+    {
+        ScopedEnv server(BundleVersion::kLocalServerEnv, std::nullopt);
+        EXPECT_EQ(BundleVersion::Load().serverUrls[local], "http://127.0.0.1:8080/");
+    }
 }
 
 }  // namespace

@@ -36,7 +36,10 @@ struct MessagePanel {
     void (*show)(std::string text, bool showBG, bool showBtn, bool autoClose, float delay, bool normal);
 };
 const MessagePanel kMessagePanels[] = {
-    {"UIPointPanel", "DelayCloseView", &Util::ShowPointPanel},
+    {"UIPointPanel", "DelayCloseView",
+     [](std::string text, bool showBG, bool showBtn, bool autoClose, float delay, bool normal) {
+         Util::ShowPointPanel(std::move(text), showBG, showBtn, autoClose, delay, normal);
+     }},
     {"UITipsPanel", "DelayCloseTips", &Util::ShowTipsPanel},
 };
 
@@ -162,6 +165,22 @@ TEST_F(MessagePanelTest, EscapedLineBreaksBecomeLineBreaks) {
         p.show("First line\\nsecond line\nthird line", true, true, false, 3.0f, true);
         EXPECT_EQ(Ctrl(p)->textPoint->text, "First line\nsecond line\nthird line");
     }
+}
+
+// A text that is not the game's (a server's message) shows its markup as written; the reused panel
+// takes markup again with the next message.
+TEST_F(MessagePanelTest, APlainMessageShowsItsMarkupAndTheNextOneHasRichTextAgain) {
+    const std::string marked = "<color=red>Sale</color> ends <b>today</b>";
+    Util::ShowPointPanel(marked, true, false, false, 3.0f, true, /*richText=*/false);
+    auto* text = Ctrl(kMessagePanels[0])->textPoint.get();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, marked);
+    EXPECT_FALSE(text->supportRichText);
+    const float plainWidth = text->preferredWidth();
+
+    Util::ShowPointPanel(marked, true, false, false);
+    EXPECT_TRUE(text->supportRichText);
+    EXPECT_LT(text->preferredWidth(), plainWidth) << "the tags are laid out as characters only in the plain message";
 }
 
 // The yes/no panel ----------------------------------------------------------------------------------

@@ -17,7 +17,10 @@
 #include "engine/platform/Application.h"
 #include "framework/managers/GlobalMgr.h"
 #include "framework/startup/UIDialogPage.h"
+#include "net/NetMgr.h"
 #include "net/SdkDesktopConfig.h"
+#include "protocol/Endpoints.h"
+#include "support/FakeHttpTransport.h"
 #include "support/LogCapture.h"
 
 namespace panel_test {
@@ -208,7 +211,12 @@ TEST_F(VUIMgrTest, TextsOfTheSharedPanelsExistInEveryInterfaceLanguage) {
 
 class DialogTest : public PanelFixture {
 protected:
-    DialogTest() { context->facade().RegisterMediator(std::make_shared<Recorder>(heard)); }
+    DialogTest() {
+        context->facade().RegisterMediator(std::make_shared<Recorder>(heard));
+        // The game server takes the report and never answers: the quit does not wait for it.
+        fake = &testing_support::FakeHttpTransport::Install(context->http());
+        fake->SetDefault(testing_support::FakeHttpAnswer::Silent());
+    }
 
     // Opened and started (the mediator connects when the panel starts).
     Ref<game::UIDialogPage> OpenDialog(DialogType type, std::vector<std::string> lines = {}) {
@@ -225,11 +233,12 @@ protected:
         game::UserData::Get().curLoginStatus = loggedIn ? game::LoginState::success : game::LoginState::wait;
         testing_support::TakeLines();
     }
-    // The logout reports asked of the game server since the last call.
-    static int QuitReports() {
-        int reports = 0;
-        for (const std::string& line : testing_support::TakeLines())
-            reports += line.find("[NetMgr.QuitGame]") != std::string::npos;
+    // The logout reports sent to the game server since the last call.
+    int QuitReports() {
+        Step();  // a request sent in one frame reaches the transport in the next
+        const auto sent = fake->RequestsTo(game::NetMgr::Url(protocol::paths::kLogout));
+        const int reports = static_cast<int>(sent.size()) - reportsSeen;
+        reportsSeen = static_cast<int>(sent.size());
         return reports;
     }
     // Whether the SDK's quit was asked for and has answered (its answer quits the app); clears it.
@@ -245,6 +254,8 @@ protected:
 
     std::vector<std::string> heard;
     Ref<GameObject> owner;
+    testing_support::FakeHttpTransport* fake = nullptr;
+    int reportsSeen = 0;
 };
 
 TEST_F(DialogTest, EachTypeShowsOnlyItsLayout) {

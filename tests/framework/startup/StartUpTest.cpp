@@ -173,7 +173,7 @@ TEST_F(StartUpTest, WithoutAServerInformationHookTheFixedAddressRoadIsTaken) {
     build.useDynamicUrl = true;
     InstallTexts();
     int versionRequests = 0;
-    game::NetMgr::SetVersionClient({.getNowVersion = [&] { ++versionRequests; }});
+    game::NetMgr::Instance()->SetVersionClient({.getNowVersion = [&] { ++versionRequests; }});
     BeginStartUp();
     ASSERT_TRUE(RunUntil([this] { return MenuIsUp(); }, kLogoVideoSeconds + 1.0));
     EXPECT_EQ(versionRequests, 1) << "the version request runs beside the logo";
@@ -194,7 +194,7 @@ protected:
             const bool success = succeedOn > 0 && attempt >= succeedOn;
             engine::DelayedCalls::Current()->Call(owner, 0.f, [done, success] { done(success); });
         };
-        game::NetMgr::SetVersionClient(std::move(client));
+        game::NetMgr::Instance()->SetVersionClient(std::move(client));
     }
     std::vector<double> attempts;
 };

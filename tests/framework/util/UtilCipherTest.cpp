@@ -18,7 +18,7 @@ using testing_support::ExpectLog;
 // were made with it.
 class UtilCipherTest : public testing::Test {
 protected:
-    engine::ByteView key() const { return AsBytes(game::BundleVersion::kDefaultRequestKey); }
+    engine::ByteView key() const { return AsBytes(protocol::ProtocolSettings::kDefaultRequestKey); }
 };
 
 TEST_F(UtilCipherTest, FixedRequestKeyComesFromTheBuildConfiguration) {
@@ -78,7 +78,7 @@ TEST_F(UtilCipherTest, DecryptedTextWithInvalidUtf8ReadsAsReplacementCharacters)
 }
 
 TEST_F(UtilCipherTest, FailuresAreValuesAndNeverShowTheKey) {
-    const std::string longKey = std::string(game::BundleVersion::kDefaultRequestKey) + "x";
+    const std::string longKey = std::string(protocol::ProtocolSettings::kDefaultRequestKey) + "x";
     const Bytes shortIv(8, 0);
     testing_support::TakeLines();
     {
