@@ -7,14 +7,15 @@ namespace server {
 namespace {
 
 namespace paths = protocol::paths;
+namespace h = handlers;
 
 constexpr Endpoint kEndpoints[] = {
-    {paths::kLogin, Access::open, Body::json, &handlers::Login},
+    {paths::kLogin, Access::open, Body::json, &h::Login},
     // No screen signs in with the device account; it is refused whatever it carries.
-    {paths::kDeviceLogin, Access::open, Body::none, &handlers::DeviceLogin},
-    {paths::kPlayerInit, Access::session, Body::json, &handlers::PlayerInit},
-    {paths::kLogout, Access::session, Body::json, &handlers::Logout},
-    {paths::kVersion, Access::open, Body::none, &handlers::Version},
+    {paths::kDeviceLogin, Access::open, Body::none, &h::DeviceLogin},
+    {paths::kPlayerInit, Access::session, Body::json, &h::PlayerInit},
+    {paths::kLogout, Access::session, Body::json, &h::Logout},
+    {paths::kVersion, Access::open, Body::none, &h::Version},
 };
 
 }  // namespace

@@ -1,9 +1,28 @@
 #pragma once
 // The handlers of the endpoint table (Endpoints.cpp).
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/log/Log.h"
+#include "protocol/Messages.h"
 #include "server/Endpoints.h"
 
 namespace server::handlers {
 
+// The body read strictly into its record; none (logged under `tag`) when a value has the wrong
+// kind: the handler then refuses it as a bad request.
+template <class R>
+std::optional<R> ReadBody(const engine::Json& body, std::string_view tag) {
+    std::string why;
+    auto record = protocol::ReadStrict<R>(body, why);
+    if (!record) engine::Log("[" + std::string(tag) + "] bad body: " + why);
+    return record;
+}
+
+inline Reply BadRequest() { return Reply::Refuse(protocol::codes::kBadRequest); }
+
+// The session endpoints.
 Reply Login(Services& services, const RequestContext& request);
 Reply DeviceLogin(Services& services, const RequestContext& request);
 Reply Logout(Services& services, const RequestContext& request);

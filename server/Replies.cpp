@@ -2,6 +2,12 @@
 
 namespace server {
 
+Reply Reply::No(std::string_view reason, std::optional<std::int64_t> player) {
+    Reply reply = Ok({{"success", false}, {"reason", std::string(reason)}}, player);
+    reply.refusal = std::string(reason);
+    return reply;
+}
+
 engine::Json PlayerReply(Connection& c, const Player& player, engine::Json data) {
     // The versions of the tables the game caches (channels, notices, questionnaire); nothing
     // here changes them yet.

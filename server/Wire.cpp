@@ -1,5 +1,7 @@
 #include "server/Wire.h"
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <optional>
 
@@ -32,6 +34,7 @@ struct Outcome {
     std::string code;
     std::string body;
     std::optional<std::int64_t> player;
+    std::string refusal;  // why "success" is false, when it is
 };
 
 // The media type of a Content-Type header, lower case, without its parameters.
@@ -102,19 +105,38 @@ Field FormField(const Request& req, std::string_view name, std::string& out) {
     return seen ? Field::found : Field::missing;
 }
 
+// The body as sent: its declared length, or what arrived (a multipart form's parts are taken out
+// of the body by the library; chunks declare no length).
 std::size_t BodySize(const Request& req) {
     std::size_t size = req.body.size();
     for (const auto& [name, file] : req.files) size += file.content.size();
+    const std::string declared = req.get_header_value("Content-Length");
+    std::size_t length = 0;
+    auto [end, error] = std::from_chars(declared.data(), declared.data() + declared.size(), length);
+    if (!declared.empty() && error == std::errc() && end == declared.data() + declared.size()) size = std::max(size, length);
     return size;
 }
 
 Outcome Refuse(std::string_view code, std::optional<std::int64_t> player = std::nullopt) {
-    return {std::string(code), {}, player};
+    return {std::string(code), {}, player, {}};
+}
+
+// The player is the session's; a body may name it, but never another.
+std::optional<Outcome> UidRefusal(const Endpoint& endpoint, const engine::Json& object, std::int64_t player) {
+    auto uid = object.find("uid");
+    if (uid == object.end() || uid->is_null()) return std::nullopt;
+    auto named = protocol::PlayerIdOf(*uid);
+    if (!named) return Refuse(codes::kBadRequest, player);
+    if (*named == player) return std::nullopt;
+    engine::Logf(engine::LogLevel::Warning, "[Wire] {}: the body names player {}, the session is player {}", endpoint.path,
+                 *named, player);
+    return Refuse(codes::kOtherPlayer, player);
 }
 
 Outcome ServeGame(Services& s, const Endpoint& endpoint, const Request& req) {
     // Bodies sent in chunks are not held to the library's length limit; they are held here.
-    if (BodySize(req) > static_cast<std::size_t>(s.config.settings.maxBodyBytes)) return Refuse(codes::kBodyTooLarge);
+    const auto limit = endpoint.body == Body::upload ? s.config.settings.maxUploadBytes : s.config.settings.maxBodyBytes;
+    if (BodySize(req) > static_cast<std::size_t>(limit)) return Refuse(codes::kBodyTooLarge);
     const std::int64_t now = s.config.Now();
     std::string key = s.config.protocol.requestKey;
     std::optional<std::int64_t> player;
@@ -130,37 +152,50 @@ Outcome ServeGame(Services& s, const Endpoint& endpoint, const Request& req) {
     }
 
     engine::Json body = engine::Json::object();
-    if (endpoint.body == Body::json) {
+    std::vector<UploadPart> parts;
+    if (endpoint.body != Body::none) {
+        if (endpoint.body == Body::upload && MediaType(req) != "multipart/form-data") return Refuse(codes::kBadRequest, player);
         std::string field;
         if (FormField(req, protocol::kBodyField, field) != Field::found) return Refuse(codes::kBadRequest, player);
-        protocol::DecipheredJson deciphered = protocol::DecipherJson(field, key);
-        if (!deciphered.ok()) {
-            engine::Logf(engine::LogLevel::Info, "[Wire] {}: the body is {}", endpoint.path,
-                         protocol::WireFaultText(deciphered.fault));
+        const bool wantArray = endpoint.body == Body::array;
+        protocol::DecipheredText text = protocol::Decipher(field, key);
+        std::optional<engine::Json> parsed;
+        std::string_view fault;  // none: the body is taken
+        std::string why;
+        if (!text.ok()) fault = protocol::WireFaultText(text.fault);
+        else if (!(parsed = engine::ParseJsonText(text.text, why))) fault = "not JSON";
+        else if (wantArray && !parsed->is_array()) fault = "not a JSON array";
+        else if (!wantArray && !parsed->is_object()) fault = "not a JSON object";
+        if (!fault.empty()) {
+            engine::Logf(engine::LogLevel::Info, "[Wire] {}: the body is {}", endpoint.path, fault);
             return Refuse(codes::kBadRequest, player);
         }
-        body = std::move(deciphered.json);
-        // The player is the session's; a body may name it, but never another.
-        if (player) {
-            if (auto uid = body.find("uid"); uid != body.end() && !uid->is_null()) {
-                auto named = protocol::PlayerIdOf(*uid);
-                if (!named) return Refuse(codes::kBadRequest, player);
-                if (*named != *player) {
-                    engine::Logf(engine::LogLevel::Warning, "[Wire] {}: the body names player {}, the session is player {}",
-                                 endpoint.path, *named, *player);
-                    return Refuse(codes::kOtherPlayer, player);
+        body = std::move(*parsed);
+        if (player && endpoint.uid == Uid::session) {
+            if (!wantArray) {
+                if (auto refusal = UidRefusal(endpoint, body, *player)) return *refusal;
+            } else {
+                for (const engine::Json& element : body) {
+                    if (!element.is_object()) return Refuse(codes::kBadRequest, player);
+                    if (auto refusal = UidRefusal(endpoint, element, *player)) return *refusal;
                 }
             }
         }
+        for (std::string_view name : endpoint.parts) {
+            const std::string partName(name);
+            if (req.files.count(partName) != 1) return Refuse(codes::kBadRequest, player);
+            const auto& file = req.files.find(partName)->second;
+            parts.push_back({name, file.filename, file.content});
+        }
     }
 
-    const RequestContext context{body, now, player, std::move(sessionId)};
+    const RequestContext context{body, now, player, std::move(sessionId), std::move(parts)};
     Reply reply = endpoint.handler(s, context);
     if (!player) player = reply.player;
     if (reply.code != codes::kSuccess) return Refuse(reply.code, player);
     auto sealed = protocol::EncipherJson(reply.body, key);
     if (!sealed) return Refuse(codes::kServerFault, player);
-    return {reply.code, std::move(*sealed), player};
+    return {reply.code, std::move(*sealed), player, std::move(reply.refusal)};
 }
 
 // What a handler throws ends here, as a code the client can act on.
@@ -189,11 +224,12 @@ void Answer(Response& res, const Outcome& outcome) {
 void LogRequest(std::string_view method, std::string_view path, const Outcome& outcome,
                 std::chrono::steady_clock::time_point start) {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const std::string refused = outcome.refusal.empty() ? "" : " refused: " + outcome.refusal;
     if (outcome.player)
-        engine::Logf(engine::LogLevel::Info, "[Wire] {} {} {} player {} {:.2f} ms", method, path, outcome.code,
-                     *outcome.player, ms);
+        engine::Logf(engine::LogLevel::Info, "[Wire] {} {} {} player {}{} {:.2f} ms", method, path, outcome.code,
+                     *outcome.player, refused, ms);
     else
-        engine::Logf(engine::LogLevel::Info, "[Wire] {} {} {} {:.2f} ms", method, path, outcome.code, ms);
+        engine::Logf(engine::LogLevel::Info, "[Wire] {} {} {}{} {:.2f} ms", method, path, outcome.code, refused, ms);
 }
 
 // A path a client sent is only logged when it is one of ours: it may hold anything.
@@ -214,7 +250,7 @@ void AnswerSignIn(Response& res, const protocol::PublisherSignInAnswer& answer) 
 
 // The log line's result for a sign-in: its status, as the SDK reads it.
 Outcome SignInOutcome(const protocol::PublisherSignInAnswer& answer) {
-    return {"status " + answer.status, {}, std::nullopt};
+    return {"status " + answer.status, {}, std::nullopt, {}};
 }
 
 Outcome ServeSignIn(Services& s, const Request& req, Response& res) {
@@ -264,7 +300,7 @@ void InstallRoutes(httplib::Server& http, Services& services) {
         engine::Json info = {{std::string(protocol::paths::kServerInfoDefault), s->address}};
         res.status = 200;
         res.set_content(engine::WriteJson(info), "application/json");
-        LogRequest("GET", protocol::paths::kServerInfo, {std::string(codes::kSuccess), {}, std::nullopt}, start);
+        LogRequest("GET", protocol::paths::kServerInfo, {std::string(codes::kSuccess), {}, std::nullopt, {}}, start);
     });
 
     // What the library refuses itself, before or instead of a route.

@@ -12,6 +12,7 @@
 
 #include "ServerFixture.h"
 #include "engine/crypto/Base64.h"
+#include "server/Endpoints.h"
 
 namespace server_test {
 namespace {
@@ -164,8 +165,8 @@ TEST_F(BadInputTest, TheLibrarysOwnRefusalsCarryACode) {
 // goes on serving.
 TEST_F(BadInputTest, RandomBodiesNeverBreakTheServer) {
     std::mt19937 random(20240101);
-    const std::string_view endpointPaths[] = {paths::kLogin, paths::kPlayerInit, paths::kLogout, paths::kVersion,
-                                             paths::kDeviceLogin, "x"};
+    std::vector<std::string_view> endpointPaths = {"x"};
+    for (const server::Endpoint& e : server::GameEndpoints()) endpointPaths.push_back(e.path);
     const char* types[] = {"application/x-www-form-urlencoded", "multipart/form-data; boundary=zz", "text/plain", ""};
     const auto before = TotalChanges();
     for (int i = 0; i < 300; ++i) {
