@@ -1,6 +1,7 @@
 #include "server/Endpoints.h"
 
 #include "protocol/Endpoints.h"
+#include "protocol/GameRequests.h"
 #include "server/Handlers.h"
 
 namespace server {
@@ -9,6 +10,8 @@ namespace {
 namespace paths = protocol::paths;
 namespace h = handlers;
 
+constexpr std::string_view kLevelParts[] = {protocol::upload::kConfigPart, protocol::upload::kPicturePart};
+
 constexpr Endpoint kEndpoints[] = {
     {paths::kLogin, Access::open, Body::json, &h::Login},
     // No screen signs in with the device account; it is refused whatever it carries.
@@ -16,6 +19,14 @@ constexpr Endpoint kEndpoints[] = {
     {paths::kPlayerInit, Access::session, Body::json, &h::PlayerInit},
     {paths::kLogout, Access::session, Body::json, &h::Logout},
     {paths::kVersion, Access::open, Body::none, &h::Version},
+
+    {paths::kLevelCreate, Access::session, Body::upload, &h::PublishLevel, Uid::session, kLevelParts},
+    {paths::kLevelOne, Access::session, Body::json, &h::LevelOne},
+    {paths::kLevelDelete, Access::session, Body::json, &h::DeleteLevel},
+    {paths::kLevelChallenge, Access::session, Body::json, &h::ChallengeLevel},
+    {paths::kLevelPass, Access::session, Body::json, &h::PassLevel},
+    {paths::kMyGrade, Access::session, Body::json, &h::MyGrade},
+    {paths::kPraise, Access::session, Body::json, &h::PraiseLevel},
 };
 
 }  // namespace

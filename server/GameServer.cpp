@@ -14,6 +14,7 @@
 #include "server/DataFolder.h"
 #include "server/Database.h"
 #include "server/Endpoints.h"
+#include "server/ObjectStore.h"
 #include "server/Seed.h"
 #include "server/Tables.h"
 #include "server/Tokens.h"
@@ -131,8 +132,9 @@ bool GameServer::Start(std::string& why) {
         return false;
     }
     const std::string address = fmt::format("http://{}:{}", ServerConfig::kHost, s.port);
+    // The store is on this server's host; the game puts http:// before a loopback host.
     s.services.reset(new Services{*s.db, *s.tokens, s.config, s.tables, s.words, address,
-                                  fmt::format("{}:{}", ServerConfig::kHost, s.port)});
+                                  fmt::format("{}:{}{}", ServerConfig::kHost, s.port, kStorePrefix)});
     InstallRoutes(s.http, *s.services);
     auto ended = std::make_shared<std::atomic<bool>>(false);
     s.listener = std::thread([&http = s.http, ended] {

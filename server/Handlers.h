@@ -29,4 +29,13 @@ Reply Logout(Services& services, const RequestContext& request);
 Reply Version(Services& services, const RequestContext& request);
 Reply PlayerInit(Services& services, const RequestContext& request);
 
+// Levels: publishing, one level, removing, playing.
+Reply PublishLevel(Services& services, const RequestContext& request);
+Reply LevelOne(Services& services, const RequestContext& request);
+Reply DeleteLevel(Services& services, const RequestContext& request);
+Reply ChallengeLevel(Services& services, const RequestContext& request);
+Reply PassLevel(Services& services, const RequestContext& request);
+Reply MyGrade(Services& services, const RequestContext& request);
+Reply PraiseLevel(Services& services, const RequestContext& request);
+
 }  // namespace server::handlers

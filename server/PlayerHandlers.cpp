@@ -1,8 +1,10 @@
 // The endpoints of a signed-in player.
 #include "engine/log/Log.h"
 #include "protocol/Messages.h"
+#include "server/Clock.h"
 #include "server/Database.h"
 #include "server/Handlers.h"
+#include "server/Levels.h"
 #include "server/Replies.h"
 #include "server/Store.h"
 
@@ -18,8 +20,7 @@ Reply PlayerInit(Services& s, const RequestContext& r) {
         auto player = FindPlayer(c, *r.player);
         if (!player) return Reply::Refuse(protocol::codes::kSessionExpired);
         engine::Json reply = PlayerReply(c, *player);
-        // Levels published today: publishing comes with the level endpoints.
-        reply["pubnum"] = 0;
+        reply["pubnum"] = PublishedSince(c, player->id, DayStart(r.now));
         return Reply::Ok(std::move(reply), player->id);
     });
 }

@@ -15,6 +15,7 @@
 #include "protocol/Wire.h"
 #include "server/Database.h"
 #include "server/Endpoints.h"
+#include "server/ObjectStore.h"
 #include "server/PublisherSignIn.h"
 #include "server/ServerConfig.h"
 #include "server/Store.h"
@@ -232,6 +233,16 @@ void LogRequest(std::string_view method, std::string_view path, const Outcome& o
         engine::Logf(engine::LogLevel::Info, "[Wire] {} {} {}{} {:.2f} ms", method, path, outcome.code, refused, ms);
 }
 
+bool UnderStore(const Request& req) {
+    std::string_view path = req.path;
+    return path.starts_with(kStorePrefix) && path.size() > kStorePrefix.size() && path[kStorePrefix.size()] == '/';
+}
+
+// The store's path of a request under kStorePrefix; empty for any other.
+std::string_view StorePathOf(const Request& req) {
+    return UnderStore(req) ? std::string_view(req.path).substr(kStorePrefix.size() + 1) : std::string_view();
+}
+
 // A path a client sent is only logged when it is one of ours: it may hold anything.
 std::string_view LoggedPath(const Request& req) {
     std::string_view path = req.path;
@@ -239,6 +250,7 @@ std::string_view LoggedPath(const Request& req) {
     if (const Endpoint* e = FindEndpoint(path)) return e->path;
     if (req.path == kSignInPath) return protocol::paths::kPublisherSignIn;
     if (req.path == protocol::paths::kServerInfo) return protocol::paths::kServerInfo;
+    if (IsStorePath(StorePathOf(req))) return req.path;
     return "(unknown path)";
 }
 
@@ -303,8 +315,29 @@ void InstallRoutes(httplib::Server& http, Services& services) {
         LogRequest("GET", protocol::paths::kServerInfo, {std::string(codes::kSuccess), {}, std::nullopt, {}}, start);
     });
 
+    // The object store: the files as stored, for the paths the server makes; a plain 404 else.
+    http.Get(std::string(kStorePrefix) + "/.*", [s](const Request& req, Response& res) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::string_view path = StorePathOf(req);
+        std::optional<StoredFile> file;
+        Outcome outcome = Guarded("store", [&] {
+            if (IsStorePath(path)) file = s->db.Read([&](Connection& c) { return GetFile(c, path); });
+            return Outcome{file ? "200" : "404", {}, std::nullopt, {}};
+        });
+        if (file) {
+            res.status = 200;
+            res.set_content(file->bytes, file->type);
+        } else {
+            res.status = outcome.code == "404" ? 404 : 503;
+            outcome.code = std::to_string(res.status);
+        }
+        LogRequest("GET", LoggedPath(req), outcome, start);
+    });
+
     // What the library refuses itself, before or instead of a route.
     http.set_error_handler(httplib::Server::HandlerWithResponse([](const Request& req, Response& res) {
+        // The store answers as a plain HTTP service does.
+        if (UnderStore(req)) return httplib::Server::HandlerResponse::Unhandled;
         const auto start = std::chrono::steady_clock::now();
         const Outcome outcome = Refuse(res.status == 413   ? codes::kBodyTooLarge
                                        : res.status == 404 ? codes::kUnknownEndpoint

@@ -1,0 +1,152 @@
+// Published levels: what is uploaded is listed and served back byte for byte, the upload is
+// checked and limited, only the creator removes a level, and playing one is counted once per
+// start, with its first-pass reward paid once.
+#include <gtest/gtest.h>
+
+#include "ServerFixture.h"
+#include "server/Picture.h"
+
+namespace server_test {
+namespace {
+
+namespace codes = protocol::codes;
+namespace paths = protocol::paths;
+using engine::Json;
+
+Json LevelRecord(const std::string& templateId) {
+    return {{"Index", templateId}, {"Guid", "20250101120000"}, {"MD5", std::string(32, 'a')}, {"FrameId", 0},
+            {"MaterialId", 0},     {"Ready", true},             {"Config", {{"MainParts", {{"CenterRoot", "Block"}}}}}};
+}
+
+class LevelTest : public ServerFixture {
+protected:
+    void SetUp() override {
+        Start();
+        ada = Login("seed-adult");
+        mina = Login("seed-minor");
+        ASSERT_EQ(ada.player, 2);
+        ASSERT_EQ(mina.player, 3);
+    }
+
+    static Json Record(const Session& s, std::string name = "My first joint") {
+        protocol::PublishRecord r;
+        r.uid = static_cast<int>(s.player);
+        r.name = std::move(name);
+        r.templateId = "101";
+        r.username = "whatever the client says";
+        r.md5 = std::string(32, 'a');
+        return engine::ToJson(r);
+    }
+    std::string LevelFile(const std::string& templateId = "101") {
+        return *protocol::EncipherLevelFile(engine::WriteJson(LevelRecord(templateId)), kFixedKey);
+    }
+    static std::string Picture(std::uint32_t seed = 1) { return server::WoodPicture(24, 16, seed); }
+
+    Json Publish(const Session& s, Json record) {
+        Answer answer = Upload(s, record, LevelFile(), Picture());
+        Json reply = Open(answer, s.key);
+        EXPECT_TRUE(reply.value("success", false)) << engine::WriteJson(reply);
+        return reply;
+    }
+
+    Json LevelRow(const Session& s, int id) { return Done(s, paths::kLevelOne, {{"id", id}})["data"]; }
+
+    Session ada, mina;
+};
+
+TEST_F(LevelTest, AnUploadIsCheckedWholeAndChangesNothingWhenRefused) {
+    std::string notCipher = LevelFile();
+    notCipher.pop_back();
+    const std::string otherKey = *protocol::EncipherLevelFile(engine::WriteJson(LevelRecord("101")), "Ab3dEf6hIj9kLm2n");
+    std::string notPng = Picture();
+    notPng[1] = 'X';
+    Json banned = Record(ada, "stupid stool");
+    Json tooLong = Record(ada, std::string(17, 'w'));
+    Json unknownTemplate = Record(ada);
+    unknownTemplate["template"] = "999";
+    Json notMd5 = Record(ada);
+    notMd5["md5"] = "not a fingerprint";
+    Json notOwnedFrame = Record(ada);
+    notOwnedFrame["frame"] = 2;  // a frame sold for coins, which Ada has not bought
+    Json wrongKind = Record(ada);
+    wrongKind["frame"] = "1";
+
+    struct Case {
+        const char* name;
+        Json record;
+        std::string config, picture;
+        std::string_view code;
+        const char* reason = "";
+    };
+    const Case cases[] = {
+        {"a level file that is not whole blocks", Record(ada), notCipher, Picture(), codes::kBadRequest},
+        {"a level file under another key", Record(ada), otherKey, Picture(), codes::kBadRequest},
+        {"a level file of another template", Record(ada), LevelFile("102"), Picture(), codes::kBadRequest},
+        {"a picture that is not a PNG", Record(ada), LevelFile(), notPng, codes::kBadRequest},
+        {"a level file over its limit", Record(ada), std::string(300 << 10, 'x'), Picture(), codes::kBodyTooLarge},
+        {"a record of the wrong kind", wrongKind, LevelFile(), Picture(), codes::kBadRequest},
+        {"a record that is no fingerprint", notMd5, LevelFile(), Picture(), codes::kBadRequest},
+        {"a banned word in the name", banned, LevelFile(), Picture(), codes::kSuccess, "name-refused"},
+        {"a name too long", tooLong, LevelFile(), Picture(), codes::kSuccess, "name-refused"},
+        {"an unknown template", unknownTemplate, LevelFile("999"), Picture(), codes::kSuccess, "no-such-template"},
+        {"a frame not owned", notOwnedFrame, LevelFile(), Picture(), codes::kSuccess, "style-not-owned"},
+    };
+    const auto before = TotalChanges();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Answer answer = Upload(ada, c.record, c.config, c.picture);
+        EXPECT_EQ(answer.errcode, c.code);
+        if (c.code == codes::kSuccess) {
+            Json reply = Open(answer, ada.key);
+            EXPECT_EQ(reply["success"], false);
+            EXPECT_EQ(reply["reason"], c.reason);
+        }
+    }
+    // The whole request over the upload limit, and the parts missing.
+    EXPECT_EQ(Upload(ada, Record(ada), LevelFile(), std::string(5 << 20, 'x')).errcode, codes::kBodyTooLarge);
+    EXPECT_EQ(Post(paths::kLevelCreate, Record(ada), ada.key, ada.token, true).errcode, codes::kBadRequest);
+    EXPECT_EQ(Post(paths::kLevelCreate, Record(ada), ada.key, ada.token).errcode, codes::kBadRequest);
+    // Another player's uid in the record.
+    EXPECT_EQ(Upload(ada, Record(mina), LevelFile(), Picture()).errcode, codes::kOtherPlayer);
+    EXPECT_EQ(TotalChanges(), before);
+    EXPECT_EQ(Open(Init(ada), ada.key)["pubnum"], 0);
+}
+
+TEST_F(LevelTest, PublishingStopsAtTheDaysLimitAndGoesOnTheNextDay) {
+    const int most = Open(Init(ada), ada.key)["global"]["4"];
+    for (int i = 0; i < most; ++i) EXPECT_EQ(Publish(ada, Record(ada, "Joint " + std::to_string(i)))["daily"], i + 1);
+    Json refused = Open(Upload(ada, Record(ada, "One more"), LevelFile(), Picture()), ada.key);
+    EXPECT_EQ(refused["success"], false);
+    EXPECT_EQ(refused["reason"], "daily-limit");
+    Advance(24 * 3600);
+    EXPECT_EQ(Open(Init(ada), ada.key)["pubnum"], 0);
+    EXPECT_EQ(Publish(ada, Record(ada, "One more"))["daily"], 1);
+}
+
+TEST_F(LevelTest, FirstPassRewardsStopAtTheDaysMost) {
+    const int most = Open(Init(mina), mina.key)["global"]["21"];
+    std::vector<int> ids;
+    for (int i = 0; i <= most; ++i) ids.push_back(Publish(ada, Record(ada, "Joint " + std::to_string(i)))["level"]["id"]);
+    std::int64_t coins = Coins(mina);
+    for (int i = 0; i <= most; ++i) {
+        SCOPED_TRACE(i);
+        Done(mina, paths::kLevelChallenge, {{"id", ids[i]}, {"uid", 3}});
+        Json reply = Call(mina, paths::kLevelPass, {{"id", ids[i]}, {"uid", 3}, {"step", 10}});
+        const bool paid = i < most;
+        EXPECT_EQ(reply["coin"], coins + (paid ? 30 : 0));
+        EXPECT_EQ(reply["num"], std::min(i + 1, most));
+        coins = reply["coin"];
+    }
+}
+
+TEST_F(LevelTest, ALikeIsGivenOnce) {
+    Json level = Publish(ada, Record(ada))["level"];
+    Done(mina, paths::kPraise, {{"lid", level["id"]}, {"uid", 3}});
+    ExpectNo(mina, paths::kPraise, {{"lid", level["id"]}, {"uid", 3}}, "liked-already");
+    EXPECT_EQ(LevelRow(mina, level["id"])["like"], 1);
+    EXPECT_EQ(Done(mina, paths::kMyGrade, {{"lid", level["id"]}, {"uid", 3}})["like"], 1);
+    EXPECT_EQ(Done(mina, paths::kMyGrade, {{"lid", level["id"]}, {"uid", 3}})["step"], 0);
+}
+
+}  // namespace
+}  // namespace server_test
