@@ -27,6 +27,18 @@ constexpr Endpoint kEndpoints[] = {
     {paths::kLevelPass, Access::session, Body::json, &h::PassLevel},
     {paths::kMyGrade, Access::session, Body::json, &h::MyGrade},
     {paths::kPraise, Access::session, Body::json, &h::PraiseLevel},
+
+    {paths::kPublishedLevels, Access::session, Body::json, &h::PublishedLevels},
+    {paths::kCollectedLevels, Access::session, Body::json, &h::CollectedLevels},
+    {paths::kRecommendLevels, Access::session, Body::json, &h::RecommendLevels},
+    {paths::kHotLevels, Access::session, Body::json, &h::HotLevels},
+    {paths::kNewLevels, Access::session, Body::json, &h::NewLevels},
+    {paths::kLastLevels, Access::session, Body::json, &h::LastLevels},
+    {paths::kCollectLevel, Access::session, Body::json, &h::CollectLevel},
+    {paths::kUncollectLevel, Access::session, Body::json, &h::UncollectLevel},
+    {paths::kPopularRank, Access::session, Body::json, &h::PopularRank},
+    {paths::kHardRank, Access::session, Body::json, &h::HardRank},
+    {paths::kStrengthRank, Access::session, Body::json, &h::StrengthRank},
 };
 
 }  // namespace

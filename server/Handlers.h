@@ -38,4 +38,17 @@ Reply PassLevel(Services& services, const RequestContext& request);
 Reply MyGrade(Services& services, const RequestContext& request);
 Reply PraiseLevel(Services& services, const RequestContext& request);
 
+// The community: lists, collections, rankings.
+Reply PublishedLevels(Services& services, const RequestContext& request);
+Reply CollectedLevels(Services& services, const RequestContext& request);
+Reply RecommendLevels(Services& services, const RequestContext& request);
+Reply HotLevels(Services& services, const RequestContext& request);
+Reply NewLevels(Services& services, const RequestContext& request);
+Reply LastLevels(Services& services, const RequestContext& request);
+Reply CollectLevel(Services& services, const RequestContext& request);
+Reply UncollectLevel(Services& services, const RequestContext& request);
+Reply PopularRank(Services& services, const RequestContext& request);
+Reply HardRank(Services& services, const RequestContext& request);
+Reply StrengthRank(Services& services, const RequestContext& request);
+
 }  // namespace server::handlers
