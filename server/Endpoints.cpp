@@ -39,6 +39,10 @@ constexpr Endpoint kEndpoints[] = {
     {paths::kPopularRank, Access::session, Body::json, &h::PopularRank},
     {paths::kHardRank, Access::session, Body::json, &h::HardRank},
     {paths::kStrengthRank, Access::session, Body::json, &h::StrengthRank},
+
+    {paths::kUploadAchievement, Access::session, Body::array, &h::UploadAchievements},
+    {paths::kGetAchievement, Access::session, Body::json, &h::GetAchievements},
+    {paths::kAchievementReward, Access::session, Body::json, &h::AchievementReward},
 };
 
 }  // namespace

@@ -51,4 +51,9 @@ Reply PopularRank(Services& services, const RequestContext& request);
 Reply HardRank(Services& services, const RequestContext& request);
 Reply StrengthRank(Services& services, const RequestContext& request);
 
+// Achievements.
+Reply UploadAchievements(Services& services, const RequestContext& request);
+Reply GetAchievements(Services& services, const RequestContext& request);
+Reply AchievementReward(Services& services, const RequestContext& request);
+
 }  // namespace server::handlers

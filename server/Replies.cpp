@@ -1,5 +1,7 @@
 #include "server/Replies.h"
 
+#include "server/Achievements.h"
+
 namespace server {
 
 Reply Reply::No(std::string_view reason, std::optional<std::int64_t> player) {
@@ -18,7 +20,7 @@ engine::Json PlayerReply(Connection& c, const Player& player, engine::Json data)
         {"success", true},
         {"data", std::move(data)},
         {"user", UserPart(player)},
-        {"achieves", engine::Json::array()},
+        {"achieves", AchievementsJson(c, player.id)},
         {"goods", engine::Json::array()},
         {"global", GlobalPart(c)},
         {"quiz", engine::Json::object()},
