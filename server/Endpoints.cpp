@@ -43,6 +43,14 @@ constexpr Endpoint kEndpoints[] = {
     {paths::kUploadAchievement, Access::session, Body::array, &h::UploadAchievements},
     {paths::kGetAchievement, Access::session, Body::json, &h::GetAchievements},
     {paths::kAchievementReward, Access::session, Body::json, &h::AchievementReward},
+
+    {paths::kUpdatePlayer, Access::session, Body::json, &h::UpdatePlayer},
+    {paths::kPassCraft, Access::session, Body::json, &h::PassCraft},
+    {paths::kServerTime, Access::session, Body::json, &h::ServerTime},
+    // The "uid" names the player looked at, not the one asking.
+    {paths::kPlayerInfo, Access::session, Body::json, &h::PlayerInfo, Uid::subject},
+    {paths::kCostCoin, Access::session, Body::json, &h::CostCoin},
+    {paths::kBind, Access::session, Body::json, &h::BindThirdParty},
 };
 
 }  // namespace

@@ -56,4 +56,12 @@ Reply UploadAchievements(Services& services, const RequestContext& request);
 Reply GetAchievements(Services& services, const RequestContext& request);
 Reply AchievementReward(Services& services, const RequestContext& request);
 
+// The player.
+Reply UpdatePlayer(Services& services, const RequestContext& request);
+Reply PassCraft(Services& services, const RequestContext& request);
+Reply ServerTime(Services& services, const RequestContext& request);
+Reply PlayerInfo(Services& services, const RequestContext& request);
+Reply CostCoin(Services& services, const RequestContext& request);
+Reply BindThirdParty(Services& services, const RequestContext& request);
+
 }  // namespace server::handlers

@@ -54,6 +54,49 @@ protected:
     Session ada, mina;
 };
 
+TEST_F(LevelTest, APublishedLevelIsListedAndServedAsUploaded) {
+    const std::string config = LevelFile(), picture = Picture(7);
+    Json reply = Open(Upload(ada, Record(ada), config, picture), ada.key);
+    ASSERT_TRUE(reply.value("success", false)) << engine::WriteJson(reply);
+    const Json& level = reply["level"];
+    EXPECT_GE(level["id"].get<int>(), 1000) << "ids below are the seeded world's";
+    EXPECT_EQ(level["name"], "My first joint");
+    EXPECT_EQ(level["uid"], 2);
+    EXPECT_EQ(level["uname"], "Ada") << "the creator's name is the server's, not the record's";
+    EXPECT_EQ(level["status"], 1);
+    EXPECT_EQ(reply["daily"], 1);
+    EXPECT_EQ(reply["coin"], 300) << "publishing is free";
+    EXPECT_GE(reply["templatenum"].get<int>(), 1);
+    EXPECT_EQ(Open(Init(ada), ada.key)["pubnum"], 1);
+
+    // In the creator's list and the newest list, with the same row.
+    Json mine = Done(ada, paths::kPublishedLevels, {{"uid", 2}})["data"];
+    ASSERT_FALSE(mine.empty());
+    EXPECT_EQ(mine.back(), level);
+    Json newest = Done(mina, paths::kNewLevels, {{"uid", 3}, {"page", 1}, {"totalpage", 0}, {"startid", 0}})["data"];
+    ASSERT_FALSE(newest.empty());
+    EXPECT_EQ(newest.front()["id"], level["id"]);
+
+    // Another player downloads both files at the addresses the row gives: the same bytes.
+    const std::string path = level["path"];
+    Answer file = Fetch(protocol::LevelFileUrl(StoreBase(mina), path));
+    Answer png = Fetch(protocol::LevelPictureUrl(StoreBase(mina), path));
+    EXPECT_EQ(file.status, 200);
+    EXPECT_EQ(file.body, config);
+    EXPECT_EQ(png.status, 200);
+    EXPECT_EQ(png.body, picture);
+    auto text = protocol::DecipherLevelFile(file.body, kFixedKey);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*engine::ParseJson(*text, "test"), LevelRecord("101"));
+
+    // A restart keeps the level and its files.
+    Stop();
+    Start(Config(false));
+    Session again = Login("seed-minor");
+    EXPECT_EQ(LevelRow(again, level["id"]), level);
+    EXPECT_EQ(Fetch(protocol::LevelFileUrl(StoreBase(again), path)).body, config);
+}
+
 TEST_F(LevelTest, AnUploadIsCheckedWholeAndChangesNothingWhenRefused) {
     std::string notCipher = LevelFile();
     notCipher.pop_back();
@@ -121,6 +164,63 @@ TEST_F(LevelTest, PublishingStopsAtTheDaysLimitAndGoesOnTheNextDay) {
     Advance(24 * 3600);
     EXPECT_EQ(Open(Init(ada), ada.key)["pubnum"], 0);
     EXPECT_EQ(Publish(ada, Record(ada, "One more"))["daily"], 1);
+}
+
+// A start opens a try that one pass report closes; the first pass of another player's level
+// pays its template's reward once; the best pass leads the level's grade.
+TEST_F(LevelTest, APassFollowsAStartAndPaysItsRewardOnce) {
+    Json level = Publish(ada, Record(ada))["level"];
+    const int id = level["id"];
+    auto pass = [&](const Session& s, int steps, bool like = false) {
+        protocol::PassRequest p{id, static_cast<int>(s.player), "Mina", steps, like, false};
+        return Call(s, paths::kLevelPass, engine::ToJson(p));
+    };
+    const std::int64_t coins = Coins(mina);
+    const std::int64_t reward = 30;  // template 101's first-pass reward in the tables
+    auto top = [&](const Session& s) { return Done(s, paths::kPlayerInfo, {{"uid", s.player}})["data"]["top"].get<int>(); };
+    const int adaTop = top(ada), minaTop = top(mina);
+
+    const auto before = TotalChanges();
+    EXPECT_EQ(pass(mina, 12)["reason"], "no-open-try");
+    EXPECT_EQ(Ask(mina, paths::kLevelPass, {{"id", id}, {"uid", 3}, {"step", 0}}).errcode, codes::kBadRequest);
+    EXPECT_EQ(TotalChanges(), before);
+
+    Json start = Done(mina, paths::kLevelChallenge, {{"id", id}, {"uid", 3}});
+    EXPECT_EQ(start["data"]["thumbup"], 0);
+    Json first = pass(mina, 12, true);
+    ASSERT_EQ(first["success"], true);
+    EXPECT_EQ(first["coin"], coins + reward);
+    EXPECT_EQ(first["num"], 1);
+    EXPECT_EQ(first["beststep"], 12);
+    EXPECT_EQ(first["level"]["dare"], 1);
+    EXPECT_EQ(first["level"]["pass"], 1);
+    EXPECT_EQ(first["level"]["like"], 1);
+    EXPECT_EQ(first["level"]["grade"], "3:12:Mina");
+    EXPECT_EQ(Coins(mina), coins + reward);
+    EXPECT_EQ(top(mina), minaTop + 1);
+    EXPECT_EQ(pass(mina, 5)["reason"], "no-open-try") << "one report per start";
+
+    // A better pass changes the grade, not the coins; a worse one neither.
+    Done(mina, paths::kLevelChallenge, {{"id", id}, {"uid", 3}});
+    Json better = pass(mina, 9);
+    EXPECT_EQ(better["coin"], coins + reward);
+    EXPECT_EQ(better["beststep"], 9);
+    Done(mina, paths::kLevelChallenge, {{"id", id}, {"uid", 3}});
+    EXPECT_EQ(pass(mina, 20)["beststep"], 9);
+    Json grade = Done(mina, paths::kMyGrade, {{"lid", id}, {"uid", 3}});
+    EXPECT_EQ(grade["step"], 9);
+    EXPECT_EQ(grade["like"], 1);
+    EXPECT_EQ(grade["num"], 1);
+    EXPECT_EQ(Done(mina, paths::kLevelChallenge, {{"id", id}, {"uid", 3}})["data"]["thumbup"], 1);
+
+    // Its creator passes it too, and earns nothing from her own level; the grade lists both.
+    Done(ada, paths::kLevelChallenge, {{"id", id}, {"uid", 2}});
+    protocol::PassRequest own{id, 2, "Ada", 4, false, false};
+    Json creator = Call(ada, paths::kLevelPass, engine::ToJson(own));
+    EXPECT_EQ(creator["coin"], 300);
+    EXPECT_EQ(creator["level"]["grade"], "2:4:Ada|3:9:Mina");
+    EXPECT_EQ(top(ada), adaTop + 1);
+    EXPECT_EQ(top(mina), minaTop) << "the best pass is Ada's now";
 }
 
 TEST_F(LevelTest, FirstPassRewardsStopAtTheDaysMost) {
