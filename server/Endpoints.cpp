@@ -51,6 +51,14 @@ constexpr Endpoint kEndpoints[] = {
     {paths::kPlayerInfo, Access::session, Body::json, &h::PlayerInfo, Uid::subject},
     {paths::kCostCoin, Access::session, Body::json, &h::CostCoin},
     {paths::kBind, Access::session, Body::json, &h::BindThirdParty},
+
+    {paths::kNotice, Access::session, Body::json, &h::Notice},
+    {paths::kMails, Access::session, Body::json, &h::Mails},
+    {paths::kMailReward, Access::session, Body::json, &h::MailReward},
+    {paths::kQuestionnaire, Access::session, Body::json, &h::Questionnaire},
+    {paths::kSubmitQuestionnaire, Access::session, Body::array, &h::SubmitQuestionnaire},
+    {paths::kEntityShop, Access::session, Body::json, &h::EntityShop},
+    {paths::kChannelConfig, Access::session, Body::json, &h::ChannelConfig},
 };
 
 }  // namespace

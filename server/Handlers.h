@@ -64,4 +64,13 @@ Reply PlayerInfo(Services& services, const RequestContext& request);
 Reply CostCoin(Services& services, const RequestContext& request);
 Reply BindThirdParty(Services& services, const RequestContext& request);
 
+// The server's content: notice, mails, questionnaire, catalogue, channel table.
+Reply Notice(Services& services, const RequestContext& request);
+Reply Mails(Services& services, const RequestContext& request);
+Reply MailReward(Services& services, const RequestContext& request);
+Reply Questionnaire(Services& services, const RequestContext& request);
+Reply SubmitQuestionnaire(Services& services, const RequestContext& request);
+Reply EntityShop(Services& services, const RequestContext& request);
+Reply ChannelConfig(Services& services, const RequestContext& request);
+
 }  // namespace server::handlers

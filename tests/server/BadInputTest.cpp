@@ -185,6 +185,38 @@ TEST_F(BadInputTest, RandomBodiesNeverBreakTheServer) {
     ExpectStillServing();
 }
 
+// Every endpoint of a session: without one the client is told to sign in again, and a body that
+// names another player is refused; neither changes anything.
+TEST_F(BadInputTest, EveryEndpointKeepsToTheSessionsPlayer) {
+    Session other = Login("seed-minor");
+    const auto before = TotalChanges();
+    int checked = 0;
+    for (const server::Endpoint& e : server::GameEndpoints()) {
+        if (e.access != server::Access::session) continue;
+        SCOPED_TRACE(e.path);
+        const Json body = {{"uid", other.player}, {"id", 1}, {"lid", 1}};
+        EXPECT_EQ(Post(e.path, body, kFixedKey, kPlaceholderToken).errcode, codes::kSessionExpired);
+        if (e.uid == server::Uid::subject) continue;
+        Answer answer;
+        if (e.body == server::Body::array) {
+            answer = Post(e.path, Json::array({body}), session.key, session.token);
+        } else if (e.body == server::Body::upload) {
+            auto field = protocol::EncipherJson(body, session.key);
+            httplib::MultipartFormDataItems items = {{"json", *field, "", ""}, {"config", "c", "config.txt", "text/xml"},
+                                                     {"big", "b", "big.png", "image/png"}};
+            answer = From(Client().Post("/" + std::string(e.path), {{"token", session.token}}, items));
+        } else {
+            answer = Post(e.path, body, session.key, session.token);
+        }
+        EXPECT_EQ(answer.errcode, codes::kOtherPlayer);
+        EXPECT_TRUE(answer.body.empty());
+        ++checked;
+    }
+    EXPECT_GT(checked, 30);
+    EXPECT_EQ(TotalChanges(), before);
+    ExpectStillServing();
+}
+
 // A bad logout leaves the session as it was; the same logout made right then ends it.
 TEST_F(BadInputTest, ABadLogoutEndsNoSession) {
     EXPECT_EQ(Post(paths::kLogout, {{"uid", 2}, {"osVer", 10}}, session.key, session.token).errcode, codes::kBadRequest);
