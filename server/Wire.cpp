@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <initializer_list>
 #include <optional>
 
 #include <fmt/format.h>
@@ -17,6 +18,7 @@
 #include "server/Endpoints.h"
 #include "server/ObjectStore.h"
 #include "server/PublisherSignIn.h"
+#include "server/PublisherStandIns.h"
 #include "server/ServerConfig.h"
 #include "server/Store.h"
 #include "server/Tokens.h"
@@ -233,6 +235,13 @@ void LogRequest(std::string_view method, std::string_view path, const Outcome& o
         engine::Logf(engine::LogLevel::Info, "[Wire] {} {} {}{} {:.2f} ms", method, path, outcome.code, refused, ms);
 }
 
+constexpr std::string_view kServicePaths[] = {protocol::paths::kWallowLoginReport, protocol::paths::kWallowLogoutReport,
+                                              protocol::paths::kNicknameCheck, protocol::paths::kTextCheck};
+
+bool IsServicePath(std::string_view path) {
+    return std::find(std::begin(kServicePaths), std::end(kServicePaths), path) != std::end(kServicePaths);
+}
+
 bool UnderStore(const Request& req) {
     std::string_view path = req.path;
     return path.starts_with(kStorePrefix) && path.size() > kStorePrefix.size() && path[kStorePrefix.size()] == '/';
@@ -250,6 +259,7 @@ std::string_view LoggedPath(const Request& req) {
     if (const Endpoint* e = FindEndpoint(path)) return e->path;
     if (req.path == kSignInPath) return protocol::paths::kPublisherSignIn;
     if (req.path == protocol::paths::kServerInfo) return protocol::paths::kServerInfo;
+    if (IsServicePath(req.path)) return req.path;
     if (IsStorePath(StorePathOf(req))) return req.path;
     return "(unknown path)";
 }
@@ -282,6 +292,53 @@ Outcome ServeSignIn(Services& s, const Request& req, Response& res) {
     return SignInOutcome(answer);
 }
 
+// The publisher's services answer JSON with their own status, whatever went wrong.
+void AnswerService(Response& res, const engine::Json& answer) {
+    res.status = 200;
+    res.set_content(engine::WriteJson(answer), "application/json");
+}
+
+template <class Report>
+std::optional<Report> FormReport(const Request& req, std::initializer_list<std::pair<const char*, std::string Report::*>> fields) {
+    Report report;
+    for (const auto& [name, field] : fields) {
+        std::string value;
+        // Every field once; a missing one stays empty and fails the token.
+        if (FormField(req, name, value) == Field::malformed) return std::nullopt;
+        report.*field = std::move(value);
+    }
+    return report;
+}
+
+Outcome ServeService(Services& s, const Request& req, Response& res) {
+    namespace st = protocol::service_status;
+    using protocol::WallowLoginReport;
+    using protocol::WallowLogoutReport;
+    engine::Json answer;
+    const std::int64_t now = s.config.Now();
+    const auto malformed = engine::Json{{"status", st::kBadRequest}, {"message", "The request is not understood."}};
+    if (BodySize(req) > static_cast<std::size_t>(s.config.settings.maxBodyBytes)) {
+        answer = {{"status", st::kBadRequest}, {"message", "The request is too large."}};
+    } else if (req.path == protocol::paths::kWallowLoginReport) {
+        auto report = FormReport<WallowLoginReport>(
+            req, {{"idCard", &WallowLoginReport::idCard}, {"game", &WallowLoginReport::game}, {"age", &WallowLoginReport::age},
+                  {"isFast", &WallowLoginReport::isFast}, {"gid", &WallowLoginReport::gid},
+                  {"notifyUrl", &WallowLoginReport::notifyUrl}, {"company", &WallowLoginReport::company},
+                  {"token", &WallowLoginReport::token}});
+        answer = report ? WallowLogin(s, *report, now) : malformed;
+    } else if (req.path == protocol::paths::kWallowLogoutReport) {
+        auto report = FormReport<WallowLogoutReport>(
+            req, {{"idCard", &WallowLogoutReport::idCard}, {"game", &WallowLogoutReport::game},
+                  {"gid", &WallowLogoutReport::gid}, {"company", &WallowLogoutReport::company},
+                  {"token", &WallowLogoutReport::token}});
+        answer = report ? WallowLogout(s, *report, now) : malformed;
+    } else {
+        answer = SafetyCheck(s, req.body);
+    }
+    AnswerService(res, answer);
+    return {"status " + std::to_string(answer.value("status", -1)), {}, std::nullopt, {}};
+}
+
 }  // namespace
 
 void InstallRoutes(httplib::Server& http, Services& services) {
@@ -296,6 +353,15 @@ void InstallRoutes(httplib::Server& http, Services& services) {
                 outcome = SignInOutcome(failed);
             }
             LogRequest("POST", protocol::paths::kPublisherSignIn, outcome, start);
+            return;
+        }
+        if (IsServicePath(req.path)) {
+            Outcome outcome = Guarded(req.path, [&] { return ServeService(*s, req, res); });
+            if (outcome.code == codes::kServerFault || outcome.code == codes::kServerBusy) {
+                AnswerService(res, {{"status", 3}, {"message", "The service failed; try again."}});
+                outcome.code = "status 3";
+            }
+            LogRequest("POST", req.path, outcome, start);
             return;
         }
         std::string_view path = req.path;
@@ -336,8 +402,8 @@ void InstallRoutes(httplib::Server& http, Services& services) {
 
     // What the library refuses itself, before or instead of a route.
     http.set_error_handler(httplib::Server::HandlerWithResponse([](const Request& req, Response& res) {
-        // The store answers as a plain HTTP service does.
-        if (UnderStore(req)) return httplib::Server::HandlerResponse::Unhandled;
+        // The store and the publisher's services answer as plain HTTP services do.
+        if (UnderStore(req) || IsServicePath(req.path)) return httplib::Server::HandlerResponse::Unhandled;
         const auto start = std::chrono::steady_clock::now();
         const Outcome outcome = Refuse(res.status == 413   ? codes::kBodyTooLarge
                                        : res.status == 404 ? codes::kUnknownEndpoint
