@@ -105,7 +105,7 @@ std::unique_ptr<GameServer> GameServer::Open(ServerConfig config, std::string& w
     if (!state->db) return nullptr;
     if (config.seed) {
         try {
-            const int added = SeedWorld(*state->db);
+            const int added = SeedWorld(*state->db, state->tables, config.protocol.requestKey, config.Now());
             engine::Logf(engine::LogLevel::Info, "[GameServer] seeded world: {} new records", added);
         } catch (const DbError& e) {
             why = std::string("cannot seed the database: ") + e.what();

@@ -94,5 +94,14 @@ TEST_F(AchievementTest, ATemplateRewardUnlocksItsPlace) {
     EXPECT_EQ(Open(Init(ada), ada.key)["user"]["templates"], "001");
 }
 
+TEST_F(AchievementTest, TheLoginCarriesTheList) {
+    Session tester = Login("desktop-tester");
+    std::vector<std::string> aids;
+    for (const Json& row : tester.reply["achieves"]) aids.push_back(row["aid"]);
+    EXPECT_EQ(aids, (std::vector<std::string>{"X101", "G201"}));
+    EXPECT_EQ(tester.reply["achieves"][0]["iscomplete"], true);
+    EXPECT_EQ(tester.reply["achieves"][0]["isaward"], false);
+}
+
 }  // namespace
 }  // namespace server_test

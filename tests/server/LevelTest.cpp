@@ -166,6 +166,28 @@ TEST_F(LevelTest, PublishingStopsAtTheDaysLimitAndGoesOnTheNextDay) {
     EXPECT_EQ(Publish(ada, Record(ada, "One more"))["daily"], 1);
 }
 
+// Only the creator removes a level; a removed level says so and its files are gone.
+TEST_F(LevelTest, OnlyTheCreatorRemovesALevel) {
+    Json level = Publish(ada, Record(ada))["level"];
+    const int id = level["id"];
+    const std::string fileUrl = protocol::LevelFileUrl(StoreBase(ada), level["path"].get<std::string>());
+
+    const auto before = TotalChanges();
+    ExpectNo(mina, paths::kLevelDelete, {{"id", id}, {"uid", 3}}, "not-yours");
+    EXPECT_EQ(Ask(mina, paths::kLevelDelete, {{"id", id}, {"uid", 2}}).errcode, codes::kOtherPlayer);
+    ExpectNo(ada, paths::kLevelDelete, {{"id", 999999}, {"uid", 2}}, "no-such-level");
+    ExpectNo(ada, paths::kLevelDelete, {{"id", 1}, {"uid", 2}}, "not-yours");  // a seeded level of the tester
+    EXPECT_EQ(TotalChanges(), before);
+    EXPECT_EQ(Fetch(fileUrl).status, 200);
+
+    Done(ada, paths::kLevelDelete, {{"id", id}, {"uid", 2}});
+    EXPECT_EQ(LevelRow(mina, id)["status"], protocol::level_status::kRemoved);
+    EXPECT_EQ(Fetch(fileUrl).status, 404);
+    EXPECT_EQ(Done(ada, paths::kPublishedLevels, {{"uid", 2}})["data"].size(), 4u) << "Ada's seeded levels stay";
+    ExpectNo(ada, paths::kLevelDelete, {{"id", id}, {"uid", 2}}, "removed");
+    ExpectNo(mina, paths::kLevelChallenge, {{"id", id}, {"uid", 3}}, "removed");
+}
+
 // A start opens a try that one pass report closes; the first pass of another player's level
 // pays its template's reward once; the best pass leads the level's grade.
 TEST_F(LevelTest, APassFollowsAStartAndPaysItsRewardOnce) {
@@ -246,6 +268,21 @@ TEST_F(LevelTest, ALikeIsGivenOnce) {
     EXPECT_EQ(LevelRow(mina, level["id"])["like"], 1);
     EXPECT_EQ(Done(mina, paths::kMyGrade, {{"lid", level["id"]}, {"uid", 3}})["like"], 1);
     EXPECT_EQ(Done(mina, paths::kMyGrade, {{"lid", level["id"]}, {"uid", 3}})["step"], 0);
+}
+
+// The store serves the paths it makes and nothing else.
+TEST_F(LevelTest, TheStoreServesOnlyThePathsItMakes) {
+    for (const char* path : {"/oss/level/1.png", "/oss/level/1.txt", "/oss/goods/1-0.png"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(From(Client().Get(path)).status, 200);
+    }
+    for (const char* path : {"/oss/level/01.png", "/oss/level/1.png.bak", "/oss/level/../server.db", "/oss/level/-1.txt",
+                             "/oss/level/999999.png", "/oss/goods/1.png", "/oss/", "/oss/server.db", "/oss/level/1.jpg"}) {
+        SCOPED_TRACE(path);
+        Answer answer = From(Client().Get(path));
+        EXPECT_EQ(answer.status, 404);
+        EXPECT_TRUE(answer.body.find("SQLite") == std::string::npos);
+    }
 }
 
 }  // namespace
