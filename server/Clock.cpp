@@ -20,4 +20,13 @@ std::string DateTimeText(std::int64_t seconds) {
                        local.tm_hour, local.tm_min, local.tm_sec);
 }
 
+std::int64_t DayStart(std::int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    local.tm_hour = local.tm_min = local.tm_sec = 0;
+    local.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&local));
+}
+
 }  // namespace server

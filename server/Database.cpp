@@ -75,6 +75,141 @@ constexpr Migration kMigrations[] = {
         ) STRICT;
         INSERT INTO switches (name, value) VALUES ('4', 5), ('6', 20), ('12', 0), ('21', 3), ('23', 0);
     )sql"},
+    {2, R"sql(
+        -- Wood: what coins are exchanged for.
+        ALTER TABLE players ADD COLUMN wood INTEGER NOT NULL DEFAULT 0;
+
+        -- Published levels. A removed level keeps its row (status 0), so that collections and
+        -- the lists of recent levels can say it is gone; its files leave the store.
+        CREATE TABLE levels (
+            id INTEGER PRIMARY KEY,
+            creator INTEGER NOT NULL REFERENCES players(id),
+            name TEXT NOT NULL,
+            template TEXT NOT NULL,
+            md5 TEXT NOT NULL,
+            frame INTEGER NOT NULL,
+            mat INTEGER NOT NULL,
+            created INTEGER NOT NULL,
+            status INTEGER NOT NULL DEFAULT 1 CHECK (status IN (0, 1)),
+            featured INTEGER NOT NULL DEFAULT 0,
+            report INTEGER NOT NULL DEFAULT 0
+        ) STRICT;
+        CREATE INDEX levels_by_creator ON levels(creator, created);
+
+        -- The object store: paths the server made ("level/17.txt") and the bytes as uploaded.
+        CREATE TABLE store_files (
+            path TEXT PRIMARY KEY,
+            type TEXT NOT NULL,
+            bytes BLOB NOT NULL
+        ) STRICT;
+
+        CREATE TABLE likes (
+            level INTEGER NOT NULL REFERENCES levels(id),
+            player INTEGER NOT NULL REFERENCES players(id),
+            at INTEGER NOT NULL,
+            PRIMARY KEY (level, player)
+        ) STRICT;
+
+        CREATE TABLE collections (
+            player INTEGER NOT NULL REFERENCES players(id),
+            level INTEGER NOT NULL REFERENCES levels(id),
+            at INTEGER NOT NULL,
+            PRIMARY KEY (player, level)
+        ) STRICT;
+        CREATE INDEX collections_by_level ON collections(level);
+
+        -- A player's tries of a community level: a start opens a try that one pass report
+        -- closes; the best pass and when it was reached (an earlier one wins a tie); when the
+        -- first-pass reward was paid.
+        CREATE TABLE plays (
+            level INTEGER NOT NULL REFERENCES levels(id),
+            player INTEGER NOT NULL REFERENCES players(id),
+            first_try INTEGER NOT NULL,
+            last_try INTEGER NOT NULL,
+            open INTEGER NOT NULL,
+            passed INTEGER,
+            last_pass INTEGER,
+            best_step INTEGER,
+            best_at INTEGER,
+            rewarded INTEGER,
+            PRIMARY KEY (level, player)
+        ) STRICT;
+        CREATE INDEX plays_by_player ON plays(player, passed);
+
+        CREATE TABLE achievements (
+            id INTEGER PRIMARY KEY,
+            player INTEGER NOT NULL REFERENCES players(id),
+            aid TEXT NOT NULL,
+            step INTEGER NOT NULL,
+            total INTEGER NOT NULL,
+            focus INTEGER NOT NULL DEFAULT 0,
+            completed INTEGER,
+            awarded INTEGER,
+            UNIQUE (player, aid)
+        ) STRICT;
+
+        -- Mails to one player each; the reward is taken once.
+        CREATE TABLE mails (
+            id INTEGER PRIMARY KEY,
+            player INTEGER NOT NULL REFERENCES players(id),
+            title TEXT NOT NULL,
+            body TEXT NOT NULL,
+            sent INTEGER NOT NULL,
+            reward TEXT NOT NULL DEFAULT '',
+            claimed INTEGER
+        ) STRICT;
+        CREATE INDEX mails_by_player ON mails(player);
+
+        -- The content the game caches by version: the notice, the questionnaire (with the
+        -- reward for answering it) and the channel table.
+        CREATE TABLE content (
+            name TEXT PRIMARY KEY CHECK (name IN ('notice', 'quiz', 'channel')),
+            version INTEGER NOT NULL,
+            body TEXT NOT NULL,
+            reward TEXT NOT NULL DEFAULT ''
+        ) STRICT;
+
+        CREATE TABLE quiz_answers (
+            player INTEGER NOT NULL REFERENCES players(id),
+            version INTEGER NOT NULL,
+            answers TEXT NOT NULL,
+            at INTEGER NOT NULL,
+            PRIMARY KEY (player, version)
+        ) STRICT;
+
+        -- The products of the catalogue; their pictures are in the store ("goods/<id>-<n>.png",
+        -- 0 the thumbnail).
+        CREATE TABLE goods (
+            id INTEGER PRIMARY KEY,
+            name TEXT NOT NULL,
+            price INTEGER NOT NULL,
+            intro TEXT NOT NULL,
+            link TEXT NOT NULL,
+            pictures INTEGER NOT NULL
+        ) STRICT;
+
+        -- Accounts of other platforms bound to a player, one per platform.
+        CREATE TABLE binds (
+            atype TEXT NOT NULL,
+            code TEXT NOT NULL,
+            player INTEGER NOT NULL REFERENCES players(id),
+            PRIMARY KEY (atype, code),
+            UNIQUE (player, atype)
+        ) STRICT;
+
+        -- The play time the anti-addiction stand-in counts: a login report opens a period, the
+        -- logout report (or the next login report) ends it.
+        CREATE TABLE play_periods (
+            id INTEGER PRIMARY KEY,
+            player INTEGER NOT NULL REFERENCES players(id),
+            started INTEGER NOT NULL,
+            ended INTEGER
+        ) STRICT;
+        CREATE INDEX play_periods_by_player ON play_periods(player, started);
+
+        -- Coins per unit of wood, and the price of a rename after the free ones.
+        INSERT INTO switches (name, value) VALUES ('8', 10), ('9', 50);
+    )sql"},
 };
 
 [[noreturn]] void Fail(sqlite3* db, int rc, std::string_view doing) {
@@ -101,6 +236,12 @@ void Query::Bind(int index, std::string_view text) {
     Check(db_, sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8), "bind");
 }
 
+void Query::Bind(int index, Blob blob) {
+    // A null pointer would bind NULL, not an empty BLOB.
+    const void* data = blob.bytes.data() ? static_cast<const void*>(blob.bytes.data()) : "";
+    Check(db_, sqlite3_bind_blob64(statement_, index, data, blob.bytes.size(), SQLITE_TRANSIENT), "bind");
+}
+
 void Query::Bind(int index, std::nullopt_t) { Check(db_, sqlite3_bind_null(statement_, index), "bind"); }
 
 bool Query::Next() {
@@ -121,6 +262,12 @@ std::string Query::Text(int column) const {
     const auto* text = sqlite3_column_text(statement_, column);
     const int size = sqlite3_column_bytes(statement_, column);
     return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)) : std::string();
+}
+
+std::string Query::Bytes(int column) const {
+    const auto* bytes = sqlite3_column_blob(statement_, column);
+    const int size = sqlite3_column_bytes(statement_, column);
+    return bytes ? std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(size)) : std::string();
 }
 
 bool Query::IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }

@@ -21,6 +21,11 @@ struct sqlite3_stmt;
 
 namespace server {
 
+// Bytes bound as a BLOB (a text is bound as TEXT, which a BLOB column of a STRICT table refuses).
+struct Blob {
+    std::string_view bytes;
+};
+
 class DbError : public std::runtime_error {
 public:
     DbError(const std::string& what, bool busy) : std::runtime_error(what), busy_(busy) {}
@@ -45,6 +50,7 @@ public:
     void Bind(int index, std::int64_t value);
     void Bind(int index, std::string_view text);
     void Bind(int index, std::nullopt_t);
+    void Bind(int index, Blob blob);
     template <class T>
     void Bind(int index, const std::optional<T>& value) {
         if (value) Bind(index, *value);
@@ -65,6 +71,7 @@ public:
 
     std::int64_t Int(int column) const;
     std::string Text(int column) const;
+    std::string Bytes(int column) const;  // a BLOB's bytes
     bool IsNull(int column) const;
 
 private:

@@ -14,9 +14,12 @@
 #include "server/DataFolder.h"
 #include "server/Database.h"
 #include "server/Endpoints.h"
+#include "server/ObjectStore.h"
 #include "server/Seed.h"
+#include "server/Tables.h"
 #include "server/Tokens.h"
 #include "server/Wire.h"
+#include "server/Words.h"
 
 namespace server {
 namespace {
@@ -67,6 +70,8 @@ struct GameServer::State {
     ServerConfig config;
     std::unique_ptr<DataFolder> folder;
     protocol::ErrorTable errors;
+    GameTables tables;
+    BannedWords words;
     std::unique_ptr<Database> db;
     std::unique_ptr<Tokens> tokens;
     std::unique_ptr<Services> services;
@@ -87,6 +92,12 @@ std::unique_ptr<GameServer> GameServer::Open(ServerConfig config, std::string& w
     auto errors = LoadErrorTable(config.ErrorTablePath(), why);
     if (!errors) return nullptr;
     state->errors = std::move(*errors);
+    auto tables = GameTables::Load(config.AssetsPath(), why);
+    if (!tables) return nullptr;
+    state->tables = std::move(*tables);
+    auto words = BannedWords::Load(config.BannedWordsPath(), why);
+    if (!words) return nullptr;
+    state->words = std::move(*words);
     auto secret = state->folder->Secret(why);
     if (!secret) return nullptr;
     state->tokens = std::make_unique<Tokens>(std::move(*secret));
@@ -94,7 +105,7 @@ std::unique_ptr<GameServer> GameServer::Open(ServerConfig config, std::string& w
     if (!state->db) return nullptr;
     if (config.seed) {
         try {
-            const int added = SeedWorld(*state->db);
+            const int added = SeedWorld(*state->db, state->tables, config.protocol.requestKey, config.Now());
             engine::Logf(engine::LogLevel::Info, "[GameServer] seeded world: {} new records", added);
         } catch (const DbError& e) {
             why = std::string("cannot seed the database: ") + e.what();
@@ -108,7 +119,9 @@ std::unique_ptr<GameServer> GameServer::Open(ServerConfig config, std::string& w
 bool GameServer::Start(std::string& why) {
     State& s = *state_;
     if (s.listener.joinable()) return true;
-    s.http.set_payload_max_length(static_cast<std::size_t>(s.config.settings.maxBodyBytes));
+    // The upload of a level is the largest body; every other is held to its own limit on arrival.
+    s.http.set_payload_max_length(
+        static_cast<std::size_t>(std::max(s.config.settings.maxBodyBytes, s.config.settings.maxUploadBytes)));
     s.http.set_keep_alive_max_count(kKeepAliveRequests);
     s.http.set_keep_alive_timeout(kKeepAliveSeconds);
     s.http.set_tcp_nodelay(true);
@@ -119,7 +132,9 @@ bool GameServer::Start(std::string& why) {
         return false;
     }
     const std::string address = fmt::format("http://{}:{}", ServerConfig::kHost, s.port);
-    s.services.reset(new Services{*s.db, *s.tokens, s.config, address, fmt::format("{}:{}", ServerConfig::kHost, s.port)});
+    // The store is on this server's host; the game puts http:// before a loopback host.
+    s.services.reset(new Services{*s.db, *s.tokens, s.config, s.tables, s.words, address,
+                                  fmt::format("{}:{}{}", ServerConfig::kHost, s.port, kStorePrefix)});
     InstallRoutes(s.http, *s.services);
     auto ended = std::make_shared<std::atomic<bool>>(false);
     s.listener = std::thread([&http = s.http, ended] {

@@ -3,6 +3,7 @@
 // switches, and the table versions.
 #include "engine/json/Json.h"
 #include "server/Database.h"
+#include "server/Endpoints.h"
 #include "server/Store.h"
 
 namespace server {

@@ -16,6 +16,9 @@
 #ifndef JOINERY_DEFAULT_ASSETS_DIR
 #error "JOINERY_DEFAULT_ASSETS_DIR names the source tree's assets folder"
 #endif
+#ifndef JOINERY_SERVER_DATA_DIR
+#error "JOINERY_SERVER_DATA_DIR names the source tree's server/data folder"
+#endif
 
 namespace server {
 namespace {
@@ -39,6 +42,13 @@ void AddKeys(std::set<std::string>& names) {
     R::Map(collector);
 }
 
+bool Printable(const std::string& text, std::size_t length) {
+    if (text.size() != length) return false;
+    for (char c : text)
+        if (c < 0x21 || c > 0x7e) return false;
+    return true;
+}
+
 template <class R>
 bool ReadInto(const engine::Json& json, R& record, std::string& why) {
     if (!engine::CheckRecordShape<R>(json, why)) return false;
@@ -48,13 +58,22 @@ bool ReadInto(const engine::Json& json, R& record, std::string& why) {
 
 }  // namespace
 
-std::string ServerConfig::ErrorTablePath() const {
-    if (!errorTable.empty()) return errorTable;
+std::string ServerConfig::AssetsPath() const {
     std::string assets = assetsDir;
     if (assets.empty())
         if (const char* env = std::getenv(kAssetsDirEnv); env && *env) assets = env;
     if (assets.empty()) assets = JOINERY_DEFAULT_ASSETS_DIR;
-    return assets + "/" + kErrorTableInAssets;
+    return assets;
+}
+
+std::string ServerConfig::ErrorTablePath() const {
+    if (!errorTable.empty()) return errorTable;
+    return AssetsPath() + "/" + kErrorTableInAssets;
+}
+
+std::string ServerConfig::BannedWordsPath() const {
+    if (!bannedWords.empty()) return bannedWords;
+    return std::string(JOINERY_SERVER_DATA_DIR) + "/" + kBannedWordsFile;
 }
 
 std::string ServerConfig::DataPath() const { return dataDir.empty() ? DataFolder::DefaultPath() : dataDir; }
@@ -68,6 +87,7 @@ bool ServerConfig::ReadSettingsFile(const std::string& text, std::string& why) {
     }
     std::set<std::string> known;
     AddKeys<protocol::ProtocolSettings>(known);
+    AddKeys<protocol::PublisherServiceSettings>(known);
     AddKeys<ServerSettings>(known);
     for (const auto& [key, value] : json->items()) {
         if (!known.contains(key)) {
@@ -76,9 +96,13 @@ bool ServerConfig::ReadSettingsFile(const std::string& text, std::string& why) {
         }
     }
     protocol::ProtocolSettings readProtocol = protocol;
+    protocol::PublisherServiceSettings readPublisher = publisher;
     ServerSettings readSettings = settings;
-    if (!ReadInto(*json, readProtocol, why) || !ReadInto(*json, readSettings, why)) return false;
+    if (!ReadInto(*json, readProtocol, why) || !ReadInto(*json, readPublisher, why) ||
+        !ReadInto(*json, readSettings, why))
+        return false;
     protocol = std::move(readProtocol);
+    publisher = std::move(readPublisher);
     settings = std::move(readSettings);
     return Check(why);
 }
@@ -94,6 +118,19 @@ bool ServerConfig::Check(std::string& why) const {
     else if (settings.signInSeconds <= 0 || settings.signInSeconds > kMaxLifetime)
         problem = "signInSeconds must be positive and at most ten years";
     else if (settings.maxBodyBytes < 1024) problem = "maxBodyBytes must be at least 1024";
+    else if (settings.maxUploadBytes < 1024 || settings.maxLevelFileBytes < 1024 || settings.maxPictureBytes < 1024)
+        problem = "maxUploadBytes, maxLevelFileBytes and maxPictureBytes must be at least 1024";
+    else if (settings.maxUploadBytes > (1LL << 30)) problem = "maxUploadBytes must be at most 1 GiB";
+    else if (settings.minorSecondsPerDay < 0 || settings.minorSecondsPerDay > 86400 ||
+             settings.guestSecondsPerDay < 0 || settings.guestSecondsPerDay > 86400)
+        problem = "minorSecondsPerDay and guestSecondsPerDay must be 0 to 86400";
+    else if (settings.clockOffsetSeconds < -kMaxLifetime || settings.clockOffsetSeconds > kMaxLifetime)
+        problem = "clockOffsetSeconds must be within ten years";
+    // The constants' values are never shown: they sign what the publisher's services take.
+    else if (!Printable(publisher.reportKey, protocol::PublisherServiceSettings::kReportKeyLength))
+        problem = "reportKey is not 32 printable ASCII characters";
+    else if (!Printable(publisher.safetySuffix, protocol::PublisherServiceSettings::kSafetySuffixLength))
+        problem = "safetySuffix is not 9 printable ASCII characters";
     if (problem.empty()) return true;
     why = std::move(problem);
     return false;

@@ -140,6 +140,11 @@ engine::Json GlobalPart(Connection& c) {
     return global;
 }
 
+std::int64_t SwitchValue(Connection& c, std::string_view name, std::int64_t fallback) {
+    auto q = c.Prepare("SELECT value FROM switches WHERE name = ?", name);
+    return q.Next() ? q.Int(0) : fallback;
+}
+
 std::optional<Session> FindSession(Connection& c, std::string_view tokenHash, std::int64_t now) {
     auto q = c.Prepare("SELECT token_hash, cipher_key, player, expires FROM sessions WHERE token_hash = ? AND expires > ?",
                        tokenHash, now);

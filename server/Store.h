@@ -55,6 +55,8 @@ void RecordLogin(Connection& c, std::int64_t player, std::int64_t now);
 engine::Json UserPart(const Player& player);
 // The numbered server switches, the "global" part.
 engine::Json GlobalPart(Connection& c);
+// One switch; `fallback` when the table has none.
+std::int64_t SwitchValue(Connection& c, std::string_view name, std::int64_t fallback = 0);
 
 struct Session {
     std::string tokenHash;

@@ -12,6 +12,7 @@
 
 #include "ServerFixture.h"
 #include "engine/crypto/Base64.h"
+#include "server/Endpoints.h"
 
 namespace server_test {
 namespace {
@@ -164,8 +165,8 @@ TEST_F(BadInputTest, TheLibrarysOwnRefusalsCarryACode) {
 // goes on serving.
 TEST_F(BadInputTest, RandomBodiesNeverBreakTheServer) {
     std::mt19937 random(20240101);
-    const std::string_view endpointPaths[] = {paths::kLogin, paths::kPlayerInit, paths::kLogout, paths::kVersion,
-                                             paths::kDeviceLogin, "x"};
+    std::vector<std::string_view> endpointPaths = {"x"};
+    for (const server::Endpoint& e : server::GameEndpoints()) endpointPaths.push_back(e.path);
     const char* types[] = {"application/x-www-form-urlencoded", "multipart/form-data; boundary=zz", "text/plain", ""};
     const auto before = TotalChanges();
     for (int i = 0; i < 300; ++i) {
@@ -180,6 +181,38 @@ TEST_F(BadInputTest, RandomBodiesNeverBreakTheServer) {
         if (path == paths::kVersion) continue;  // answers whatever it is sent
         EXPECT_NE(answer.errcode, codes::kSuccess) << i;
     }
+    EXPECT_EQ(TotalChanges(), before);
+    ExpectStillServing();
+}
+
+// Every endpoint of a session: without one the client is told to sign in again, and a body that
+// names another player is refused; neither changes anything.
+TEST_F(BadInputTest, EveryEndpointKeepsToTheSessionsPlayer) {
+    Session other = Login("seed-minor");
+    const auto before = TotalChanges();
+    int checked = 0;
+    for (const server::Endpoint& e : server::GameEndpoints()) {
+        if (e.access != server::Access::session) continue;
+        SCOPED_TRACE(e.path);
+        const Json body = {{"uid", other.player}, {"id", 1}, {"lid", 1}};
+        EXPECT_EQ(Post(e.path, body, kFixedKey, kPlaceholderToken).errcode, codes::kSessionExpired);
+        if (e.uid == server::Uid::subject) continue;
+        Answer answer;
+        if (e.body == server::Body::array) {
+            answer = Post(e.path, Json::array({body}), session.key, session.token);
+        } else if (e.body == server::Body::upload) {
+            auto field = protocol::EncipherJson(body, session.key);
+            httplib::MultipartFormDataItems items = {{"json", *field, "", ""}, {"config", "c", "config.txt", "text/xml"},
+                                                     {"big", "b", "big.png", "image/png"}};
+            answer = From(Client().Post("/" + std::string(e.path), {{"token", session.token}}, items));
+        } else {
+            answer = Post(e.path, body, session.key, session.token);
+        }
+        EXPECT_EQ(answer.errcode, codes::kOtherPlayer);
+        EXPECT_TRUE(answer.body.empty());
+        ++checked;
+    }
+    EXPECT_GT(checked, 30);
     EXPECT_EQ(TotalChanges(), before);
     ExpectStillServing();
 }

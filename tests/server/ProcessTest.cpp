@@ -122,7 +122,7 @@ TEST(ServerProgram, ServesSeedsRefusesASecondAndStopsOnSigterm) {
         server.Signal(SIGTERM);
         EXPECT_EQ(server.Wait(), 0);
         const std::string errors = server.ReadAllErrors();
-        EXPECT_NE(errors.find(run == 0 ? "seeded world: 10 new records" : "seeded world: 0 new records"),
+        EXPECT_NE(errors.find(run == 0 ? "seeded world: 65 new records" : "seeded world: 0 new records"),
                   std::string::npos)
             << errors;
         EXPECT_NE(errors.find("stopping (SIGTERM)"), std::string::npos);

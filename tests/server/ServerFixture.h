@@ -18,7 +18,9 @@
 #include "engine/log/Log.h"
 #include "protocol/Endpoints.h"
 #include "protocol/ErrorTable.h"
+#include "protocol/GameRequests.h"
 #include "protocol/Messages.h"
+#include "protocol/ObjectStore.h"
 #include "protocol/ProtocolSettings.h"
 #include "protocol/Wire.h"
 #include "server/Database.h"
@@ -213,6 +215,56 @@ protected:
     }
 
     Answer Init(const Session& s) { return Post(protocol::paths::kPlayerInit, {{"uid", s.player}}, s.key, s.token); }
+
+    // A game request of the session.
+    Answer Ask(const Session& s, std::string_view path, const engine::Json& body) {
+        return Post(path, body, s.key, s.token);
+    }
+    // Its reply, which must be a success code; "success" is the handler's to say.
+    engine::Json Call(const Session& s, std::string_view path, const engine::Json& body) {
+        return Open(Ask(s, path, body), s.key);
+    }
+    // A request whose reply must say "success" true.
+    engine::Json Done(const Session& s, std::string_view path, const engine::Json& body) {
+        engine::Json reply = Call(s, path, body);
+        EXPECT_EQ(reply.value("success", false), true) << path << ": " << engine::WriteJson(reply);
+        return reply;
+    }
+    // A request the game's rules refuse: "success" false with this reason.
+    void ExpectNo(const Session& s, std::string_view path, const engine::Json& body, std::string_view reason) {
+        engine::Json reply = Call(s, path, body);
+        EXPECT_EQ(reply.value("success", true), false) << path << ": " << engine::WriteJson(reply);
+        EXPECT_EQ(reply.value("reason", ""), reason) << path;
+    }
+
+    // The coin balance the player's own data gives.
+    std::int64_t Coins(const Session& s) {
+        return Open(Init(s), s.key)["user"].value("coin", std::int64_t{-1});
+    }
+
+    // The three-part upload of "level/create".
+    Answer Upload(const Session& s, const engine::Json& record, const std::string& config, const std::string& picture) {
+        auto field = protocol::EncipherJson(record, s.key);
+        EXPECT_TRUE(field);
+        httplib::Headers headers = {{std::string(protocol::kTokenHeader), s.token}};
+        httplib::MultipartFormDataItems items = {
+            {std::string(protocol::kBodyField), field.value_or(""), "", ""},
+            {std::string(protocol::upload::kConfigPart), config, std::string(protocol::upload::kConfigFile),
+             std::string(protocol::upload::kConfigType)},
+            {std::string(protocol::upload::kPicturePart), picture, std::string(protocol::upload::kPictureFile),
+             std::string(protocol::upload::kPictureType)},
+        };
+        return From(client_->Post("/" + std::string(protocol::paths::kLevelCreate), headers, items));
+    }
+
+    // A GET of an object-store address as the game makes it from the login reply's "oss": plain
+    // http to this server's host.
+    Answer Fetch(const std::string& url) {
+        const std::string host = "http://127.0.0.1:" + std::to_string(server_->port()) + "/";
+        EXPECT_EQ(url.rfind(host, 0), 0u) << url << " is not on " << host;
+        return From(client_->Get(url.substr(host.size() - 1)));
+    }
+    std::string StoreBase(const Session& s) const { return protocol::StorageBaseUrl(s.reply.value("oss", "")); }
 
     std::string ReadSecret() const;
     // The secret's bytes, to sign what this server's sign-in never would.
