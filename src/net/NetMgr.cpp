@@ -193,8 +193,7 @@ NetMgr::Outcome NetMgr::Read(const engine::HttpRequest& request, const std::stri
     return o;
 }
 
-engine::Task NetMgr::EncryRequestProcess(engine::Ref<NetMgr> self, Attempt attempt) {
-    engine::Log("[EncryRequestProcess] From: " + attempt.method);
+engine::Task NetMgr::Exchange(engine::Ref<NetMgr> self, Attempt attempt, Settler settle) {
     const std::string key = GlobalData::Get().aesKey();
     std::string why;
     engine::HttpRequestPtr request = self->Send(attempt, key, why);
@@ -208,7 +207,12 @@ engine::Task NetMgr::EncryRequestProcess(engine::Ref<NetMgr> self, Attempt attem
     } else {
         outcome.message = "The request was not sent: " + why;
     }
-    self->Settle(std::move(attempt), std::move(outcome));
+    ((*self).*settle)(std::move(attempt), std::move(outcome));
+}
+
+engine::Task NetMgr::EncryRequestProcess(engine::Ref<NetMgr> self, Attempt attempt) {
+    engine::Log("[EncryRequestProcess] From: " + attempt.method);
+    return Exchange(std::move(self), std::move(attempt), &NetMgr::Settle);
 }
 
 // The exchange's ending ----------------------------------------------------------------------------

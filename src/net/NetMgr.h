@@ -191,6 +191,10 @@ private:
 
     static engine::Task EncryRequestProcess(engine::Ref<NetMgr> self, Attempt attempt);
     static engine::Task LoginProcess(engine::Ref<NetMgr> self, Attempt attempt);
+    // Both transports: sends under the request key in force, polls until the request ends, and
+    // hands the outcome to `settle` (unless the manager is gone by then).
+    using Settler = void (NetMgr::*)(Attempt, Outcome);
+    static engine::Task Exchange(engine::Ref<NetMgr> self, Attempt attempt, Settler settle);
     static engine::Task SimulateLogin(Callback<> done);
 
     void StartLogin(std::string url, const engine::Json& body, ReplyCallback callback, std::string method);

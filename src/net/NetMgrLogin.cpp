@@ -105,20 +105,7 @@ void NetMgr::LogoutReport() {
 
 engine::Task NetMgr::LoginProcess(engine::Ref<NetMgr> self, Attempt attempt) {
     // The login screen has put the fixed request key back: the login and its reply use it.
-    const std::string key = GlobalData::Get().aesKey();
-    std::string why;
-    engine::HttpRequestPtr request = self->Send(attempt, key, why);
-    while (request && !request->isDone()) {
-        co_await engine::WaitSeconds(kPollSeconds);
-        if (!self) co_return;
-    }
-    Outcome outcome;
-    if (request) {
-        outcome = self->Read(*request, key);
-    } else {
-        outcome.message = "The request was not sent: " + why;
-    }
-    self->SettleLogin(std::move(attempt), std::move(outcome));
+    return Exchange(std::move(self), std::move(attempt), &NetMgr::SettleLogin);
 }
 
 void NetMgr::SettleLogin(Attempt a, Outcome o) {
