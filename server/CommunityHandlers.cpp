@@ -72,8 +72,7 @@ Reply CollectLevel(Services& s, const RequestContext& r) {
     const std::int64_t player = *r.player;
     return s.db.Write([&](Connection& c) -> Reply {
         auto level = FindLevel(c, body->lid);
-        if (!level) return Reply::No("no-such-level", player);
-        if (!level->listed()) return Reply::No("removed", player);
+        if (auto no = RefuseUnlisted(level, player)) return *no;
         c.Prepare("INSERT OR IGNORE INTO collections (player, level, at) VALUES (?, ?, ?)", player, level->id, r.now).Run();
         if (c.Changes() != 1) return Reply::No("collected-already", player);
         return Reply::Ok({{"success", true}}, player);

@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "protocol/Messages.h"
 #include "server/Endpoints.h"
+#include "server/Levels.h"
 
 namespace server::handlers {
 
@@ -21,6 +22,13 @@ std::optional<R> ReadBody(const engine::Json& body, std::string_view tag) {
 }
 
 inline Reply BadRequest() { return Reply::Refuse(protocol::codes::kBadRequest); }
+
+// The refusal of an action on a level that does not exist or was removed; none when it is listed.
+inline std::optional<Reply> RefuseUnlisted(const std::optional<Level>& level, std::int64_t player) {
+    if (!level) return Reply::No("no-such-level", player);
+    if (!level->listed()) return Reply::No("removed", player);
+    return std::nullopt;
+}
 
 // The session endpoints.
 Reply Login(Services& services, const RequestContext& request);

@@ -144,8 +144,7 @@ Reply ChallengeLevel(Services& s, const RequestContext& r) {
     const std::int64_t player = *r.player;
     return s.db.Write([&](Connection& c) -> Reply {
         auto level = FindLevel(c, body->id);
-        if (!level) return Reply::No("no-such-level", player);
-        if (!level->listed()) return Reply::No("removed", player);
+        if (auto no = RefuseUnlisted(level, player)) return *no;
         c.Prepare("INSERT INTO plays (level, player, first_try, last_try, open) VALUES (?, ?, ?, ?, 1) "
                   "ON CONFLICT (level, player) DO UPDATE SET last_try = excluded.last_try, open = 1",
                   level->id, player, r.now, r.now)
@@ -161,8 +160,7 @@ Reply PassLevel(Services& s, const RequestContext& r) {
     const std::int64_t player = *r.player;
     return s.db.Write([&](Connection& c) -> Reply {
         auto level = FindLevel(c, body->id);
-        if (!level) return Reply::No("no-such-level", player);
-        if (!level->listed()) return Reply::No("removed", player);
+        if (auto no = RefuseUnlisted(level, player)) return *no;
         // One pass report closes one start: a pass cannot be reported twice for one play.
         auto play = FindPlay(c, level->id, player);
         if (!play || !play->open) return Reply::No("no-open-try", player);
@@ -222,8 +220,7 @@ Reply PraiseLevel(Services& s, const RequestContext& r) {
     const std::int64_t player = *r.player;
     return s.db.Write([&](Connection& c) -> Reply {
         auto level = FindLevel(c, body->lid);
-        if (!level) return Reply::No("no-such-level", player);
-        if (!level->listed()) return Reply::No("removed", player);
+        if (auto no = RefuseUnlisted(level, player)) return *no;
         if (!AddLike(c, level->id, player, r.now)) return Reply::No("liked-already", player);
         return Reply::Ok({{"success", true}}, player);
     });
