@@ -72,18 +72,6 @@ protected:
         server_.reset();
     }
 
-    // Frames until `condition` holds, at most `seconds` of wall time: the server answers in its own
-    // time. A frame yields the processor for a moment so that the server's threads run.
-    bool WaitFor(const std::function<bool()>& condition, double seconds = 10) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
-
     NetMgr::ReplyCallback Recorder(std::vector<Json>& into) {
         return NetMgr::ReplyCallback(asker, [&into](const Json& reply) { into.push_back(reply); });
     }

@@ -7,10 +7,12 @@
 // only: the game's fixtures add the game's parts (registry contents, managers) on top.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -110,6 +112,18 @@ public:
             Step();
         }
         return condition();
+    }
+    // Frames until the condition holds, at most `seconds` of wall time: for what answers in its own
+    // time (a real socket, a server's threads). Each frame yields the processor for a moment so
+    // those threads run; the test's logic never waits on a clock.
+    bool WaitFor(const std::function<bool()>& condition, double seconds = 10) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            Step();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
     }
     engine::World& world() { return context->world(); }
 

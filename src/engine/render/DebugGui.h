@@ -1,6 +1,7 @@
 #pragma once
 // An immediate-mode debug overlay: code calls Label each frame it wants a label shown; the render
-// pipeline draws the frame's labels over everything and then forgets them. The labels are kept
+// pipeline draws the frame's labels over everything and then forgets them, and the app context
+// forgets them when a frame begins, so a frame nobody draws leaves none behind. The labels are kept
 // per world: Label and labels() are those of World::Current(), and the pipeline draws those of
 // the world it renders. Rectangles are in GUI
 // coordinates, as immediate-mode GUI code writes them: pixels from the screen's top-left corner,

@@ -126,26 +126,10 @@ protected:
     engine::HttpClient& http() { return context->http(); }
 
     // Frames until the request has ended and its done callback has had its pump, at most
-    // `seconds` of wall time: a real socket answers in its own time. A frame yields the processor
-    // for a moment so the server's threads run; the test's logic never waits on a clock.
+    // `seconds` of wall time.
     bool Wait(const engine::HttpRequestPtr& request, double seconds = 10) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!request->isDone() || http().activeCount() > 0) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+        if (!WaitFor([&] { return request->isDone() && http().activeCount() == 0; }, seconds)) return false;
         Step();  // the done callback of an abort runs in the pump after it
-        return true;
-    }
-    // Frames until `condition` holds, at most `seconds` of wall time.
-    bool WaitFor(const std::function<bool()>& condition, double seconds = 10) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
         return true;
     }
 };
