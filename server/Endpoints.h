@@ -62,6 +62,9 @@ struct Reply {
     static Reply Refuse(std::string_view code) { return {std::string(code), nullptr, std::nullopt, {}}; }
     // A refusal of the game's rules: the screen that asked shows its own message.
     static Reply No(std::string_view reason, std::optional<std::int64_t> player = std::nullopt);
+    // The same refusal under the level-gone code, for an action on a level that is missing or
+    // removed.
+    static Reply Gone(std::string_view reason, std::optional<std::int64_t> player = std::nullopt);
 };
 
 enum class Access {

@@ -23,10 +23,11 @@ std::optional<R> ReadBody(const engine::Json& body, std::string_view tag) {
 
 inline Reply BadRequest() { return Reply::Refuse(protocol::codes::kBadRequest); }
 
-// The refusal of an action on a level that does not exist or was removed; none when it is listed.
+// The refusal of an action on a level that does not exist or was removed (under the level-gone
+// code); none when it is listed.
 inline std::optional<Reply> RefuseUnlisted(const std::optional<Level>& level, std::int64_t player) {
-    if (!level) return Reply::No("no-such-level", player);
-    if (!level->listed()) return Reply::No("removed", player);
+    if (!level) return Reply::Gone("no-such-level", player);
+    if (!level->listed()) return Reply::Gone("removed", player);
     return std::nullopt;
 }
 

@@ -11,6 +11,12 @@ Reply Reply::No(std::string_view reason, std::optional<std::int64_t> player) {
     return reply;
 }
 
+Reply Reply::Gone(std::string_view reason, std::optional<std::int64_t> player) {
+    Reply reply = No(reason, player);
+    reply.code = std::string(protocol::codes::kLevelGone);
+    return reply;
+}
+
 engine::Json PlayerReply(Connection& c, const Player& player, engine::Json data) {
     // The versions of the tables the game caches: it asks for one when its copy is of another.
     data["cver"] = ContentOf(c, content::kChannel).version;

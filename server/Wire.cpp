@@ -195,7 +195,8 @@ Outcome ServeGame(Services& s, const Endpoint& endpoint, const Request& req) {
     const RequestContext context{body, now, player, std::move(sessionId), std::move(parts)};
     Reply reply = endpoint.handler(s, context);
     if (!player) player = reply.player;
-    if (reply.code != codes::kSuccess) return Refuse(reply.code, player);
+    // A refusal under the level-gone code carries its reply like a success.
+    if (reply.code != codes::kSuccess && reply.code != codes::kLevelGone) return Refuse(reply.code, player);
     auto sealed = protocol::EncipherJson(reply.body, key);
     if (!sealed) return Refuse(codes::kServerFault, player);
     return {reply.code, std::move(*sealed), player, std::move(reply.refusal)};

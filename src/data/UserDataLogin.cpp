@@ -7,6 +7,7 @@
 #include "data/GlobalData.h"
 #include "data/LoginReply.h"
 #include "data/UserData.h"
+#include "protocol/ObjectStore.h"
 #include "engine/json/JsonNumber.h"
 #include "engine/json/JsonText.h"
 #include "engine/json/RecordShape.h"
@@ -140,7 +141,8 @@ bool UserData::UpdateData(const Json& reply) {
     user.curLoginStatus = LoginState::success;
 
     if (r.oss) {
-        std::string url = "https://" + *r.oss;
+        // The local server's store is reached over plain http on this machine, any other over https.
+        std::string url = protocol::StorageBaseUrl(*r.oss);
         engine::Log("Resources server url: " + url);
         if (auto* globalMgr = GlobalMgr::Instance()) globalMgr->downloadUrl = std::move(url);
     }

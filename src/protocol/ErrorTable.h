@@ -32,14 +32,17 @@ inline constexpr std::string_view kBadRequest = "0002";       // malformed, wron
 inline constexpr std::string_view kSessionExpired = "0004";   // no session, expired or revoked
 inline constexpr std::string_view kServerBusy = "0006";       // the database stayed locked
 inline constexpr std::string_view kOtherPlayer = "0007";      // the body names another player
-inline constexpr std::string_view kBodyTooLarge = "0008";
+// A success kind: the enciphered reply ("success" false) of an action on a level that no longer
+// exists, so that the screen that asked can say so (the community's start of a play reads it).
+inline constexpr std::string_view kLevelGone = "0008";
 inline constexpr std::string_view kUnknownEndpoint = "0009";
 inline constexpr std::string_view kLoginRefused = "0010";     // the sign-in did not verify
 inline constexpr std::string_view kServerFault = "0011";
+inline constexpr std::string_view kBodyTooLarge = "0012";
 
-inline constexpr std::array kInTable = {kSuccess,        kBadRequest,    kSessionExpired, kServerBusy,
-                                        kOtherPlayer,    kBodyTooLarge,  kUnknownEndpoint, kLoginRefused,
-                                        kServerFault};
+inline constexpr std::array kInTable = {kSuccess,        kBadRequest,      kSessionExpired, kServerBusy,
+                                        kOtherPlayer,    kLevelGone,       kUnknownEndpoint, kLoginRefused,
+                                        kServerFault,    kBodyTooLarge};
 }  // namespace codes
 
 class ErrorTable {

@@ -26,9 +26,9 @@ TEST(ErrorTable, ThePackagedTableHasEveryCodeWithItsKindAndTexts) {
     const Case cases[] = {
         {codes::kSuccess, ErrorKind::success},          {codes::kBadRequest, ErrorKind::showMessage},
         {codes::kSessionExpired, ErrorKind::relogin},   {codes::kServerBusy, ErrorKind::redo},
-        {codes::kOtherPlayer, ErrorKind::showMessage},  {codes::kBodyTooLarge, ErrorKind::showMessage},
+        {codes::kOtherPlayer, ErrorKind::showMessage},  {codes::kLevelGone, ErrorKind::success},
         {codes::kUnknownEndpoint, ErrorKind::showMessage}, {codes::kLoginRefused, ErrorKind::loginFailed},
-        {codes::kServerFault, ErrorKind::redo},
+        {codes::kServerFault, ErrorKind::redo},         {codes::kBodyTooLarge, ErrorKind::showMessage},
     };
     static_assert(std::size(cases) == codes::kInTable.size());
     auto texts = engine::ParseJson(protocol_test::TableText("analysis"), "analysis");

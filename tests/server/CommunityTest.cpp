@@ -80,7 +80,7 @@ TEST_F(CommunityTest, ACollectionHoldsEachLevelOnceAndKeepsRemovedOnes) {
     EXPECT_EQ(seeded, (std::vector<int>{3, 6}));
     Done(tester, paths::kCollectLevel, {{"lid", 11}, {"uid", 1}});
     ExpectNo(tester, paths::kCollectLevel, {{"lid", 11}, {"uid", 1}}, "collected-already");
-    ExpectNo(tester, paths::kCollectLevel, {{"lid", 424242}, {"uid", 1}}, "no-such-level");
+    ExpectGone(tester, paths::kCollectLevel, {{"lid", 424242}, {"uid", 1}}, "no-such-level");
     EXPECT_EQ(Ask(tester, paths::kCollectLevel, {{"lid", 11}, {"uid", 2}}).errcode, codes::kOtherPlayer);
     EXPECT_EQ(Ids(Done(tester, paths::kCollectedLevels, {{"uid", 1}})["data"]), (std::vector<int>{3, 6, 11}));
 
@@ -89,7 +89,7 @@ TEST_F(CommunityTest, ACollectionHoldsEachLevelOnceAndKeepsRemovedOnes) {
     Json rows = Done(tester, paths::kCollectedLevels, {{"uid", 1}})["data"];
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0]["status"], protocol::level_status::kRemoved);
-    ExpectNo(tester, paths::kCollectLevel, {{"lid", 3}, {"uid", 1}}, "removed");
+    ExpectGone(tester, paths::kCollectLevel, {{"lid", 3}, {"uid", 1}}, "removed");
     Done(tester, paths::kUncollectLevel, {{"lid", 3}, {"uid", 1}});
     ExpectNo(tester, paths::kUncollectLevel, {{"lid", 3}, {"uid", 1}}, "not-collected");
     EXPECT_EQ(Ids(Done(tester, paths::kCollectedLevels, {{"uid", 1}})["data"]), (std::vector<int>{6, 11}));

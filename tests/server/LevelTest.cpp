@@ -185,7 +185,7 @@ TEST_F(LevelTest, OnlyTheCreatorRemovesALevel) {
     EXPECT_EQ(Fetch(fileUrl).status, 404);
     EXPECT_EQ(Done(ada, paths::kPublishedLevels, {{"uid", 2}})["data"].size(), 4u) << "Ada's seeded levels stay";
     ExpectNo(ada, paths::kLevelDelete, {{"id", id}, {"uid", 2}}, "removed");
-    ExpectNo(mina, paths::kLevelChallenge, {{"id", id}, {"uid", 3}}, "removed");
+    ExpectGone(mina, paths::kLevelChallenge, {{"id", id}, {"uid", 3}}, "removed");
 }
 
 // A start opens a try that one pass report closes; the first pass of another player's level

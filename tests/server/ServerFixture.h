@@ -237,6 +237,17 @@ protected:
         EXPECT_EQ(reply.value("reason", ""), reason) << path;
     }
 
+    // An action on a level that is missing or removed: the level-gone code, whose reply says
+    // "success" false with this reason.
+    void ExpectGone(const Session& s, std::string_view path, const engine::Json& body, std::string_view reason) {
+        const Answer answer = Ask(s, path, body);
+        EXPECT_EQ(answer.errcode, protocol::codes::kLevelGone) << path;
+        auto read = protocol::DecipherJson(answer.body, s.key);
+        ASSERT_TRUE(read.ok()) << path << ": " << protocol::WireFaultText(read.fault);
+        EXPECT_EQ(read.json.value("success", true), false) << path << ": " << engine::WriteJson(read.json);
+        EXPECT_EQ(read.json.value("reason", ""), reason) << path;
+    }
+
     // The coin balance the player's own data gives.
     std::int64_t Coins(const Session& s) {
         return Open(Init(s), s.key)["user"].value("coin", std::int64_t{-1});

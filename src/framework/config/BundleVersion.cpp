@@ -28,7 +28,49 @@ bool AcceptSdkSignKey(std::string_view key, std::string_view source) {
     return AcceptKey("SDK sign key", key, BundleVersion::kSdkSignKeyLength, source);
 }
 
+bool AcceptReportKey(std::string_view key, std::string_view source) {
+    return AcceptKey("anti-addiction report key", key, protocol::PublisherServiceSettings::kReportKeyLength, source);
+}
+
+bool AcceptSafetySuffix(std::string_view key, std::string_view source) {
+    return AcceptKey("content-safety suffix", key, protocol::PublisherServiceSettings::kSafetySuffixLength, source);
+}
+
 bool StartsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+
+// The scheme's length of an http:// or https:// address, 0 for anything else.
+std::size_t SchemeLength(std::string_view url) {
+    if (StartsWith(url, "https://")) return 8;
+    if (StartsWith(url, "http://")) return 7;
+    return 0;
+}
+
+bool PrintableLine(std::string_view text) {
+    for (char c : text)
+        if (c <= ' ' || c > '~') return false;
+    return true;
+}
+
+// A key of the build file that must be a text of a given length.
+void ReadSecret(const engine::Json& json, std::string_view key, std::string_view context,
+                bool (*accept)(std::string_view, std::string_view), std::string& into) {
+    auto it = json.find(key);
+    if (it == json.end()) return;
+    if (!it->is_string())
+        engine::LogWarning(fmt::format("[{}] field '{}' is not a string; default kept", context, key));
+    else if (std::string value = it->get<std::string>(); accept(value, context))
+        into = std::move(value);
+}
+
+void ReadHost(const engine::Json& json, std::string_view key, std::string_view context, std::string& into) {
+    auto it = json.find(key);
+    if (it == json.end()) return;
+    if (it->is_string() && IsServiceHost(it->get_ref<const std::string&>()))
+        into = it->get<std::string>();
+    else
+        engine::LogWarning(
+            fmt::format("[{}] field '{}' is not an http(s) host without a path; default kept", context, key));
+}
 
 }  // namespace
 
@@ -44,18 +86,36 @@ std::optional<ServerType> ParseServerType(std::string_view name) {
 }
 
 bool IsServerBaseUrl(std::string_view url) {
-    std::string_view rest;
-    if (StartsWith(url, "https://"))
-        rest = url.substr(8);
-    else if (StartsWith(url, "http://"))
-        rest = url.substr(7);
-    else
-        return false;
+    const std::size_t scheme = SchemeLength(url);
+    if (scheme == 0) return false;
+    std::string_view rest = url.substr(scheme);
     if (rest.empty() || rest.front() == '/' || rest.back() != '/') return false;
     // One line of printable ASCII: the address goes into every request line.
-    for (char c : rest)
-        if (c <= ' ' || c > '~') return false;
-    return true;
+    return PrintableLine(rest);
+}
+
+bool IsServiceHost(std::string_view url) {
+    const std::size_t scheme = SchemeLength(url);
+    if (scheme == 0) return false;
+    std::string_view rest = url.substr(scheme);
+    return !rest.empty() && rest.find_first_of("/?#@") == std::string_view::npos && PrintableLine(rest);
+}
+
+std::string BundleVersion::PublisherHost(PublisherService service) const {
+    if (curServerUrl == ServerType::local) {
+        const std::string& local = serverUrls[static_cast<std::size_t>(ServerType::local)];
+        const std::size_t scheme = SchemeLength(local);
+        return local.substr(0, local.find('/', scheme));
+    }
+    switch (service) {
+        case PublisherService::update:
+            return updateHost;
+        case PublisherService::wallow:
+            return wallowHost;
+        case PublisherService::safety:
+            return safetyHost;
+    }
+    return updateHost;
 }
 
 void BundleVersion::Map(engine::RecordMap<BundleVersion>& m) {
@@ -123,6 +183,11 @@ BundleVersion BundleVersion::FromJson(const engine::Json& json, std::string_view
         else if (std::string key = it->get<std::string>(); AcceptSdkSignKey(key, context))
             record.sdkSignKey = std::move(key);
     }
+    ReadSecret(json, "reportKey", context, AcceptReportKey, record.publisher.reportKey);
+    ReadSecret(json, "safetySuffix", context, AcceptSafetySuffix, record.publisher.safetySuffix);
+    ReadHost(json, "updateHost", context, record.updateHost);
+    ReadHost(json, "wallowHost", context, record.wallowHost);
+    ReadHost(json, "safetyHost", context, record.safetyHost);
     return record;
 }
 
@@ -142,6 +207,10 @@ BundleVersion BundleVersion::Load() {
         if (AcceptRequestKey(key, kRequestKeyEnv)) record.requestKey = key;
     if (const char* key = std::getenv(kSdkSignKeyEnv); key && *key)
         if (AcceptSdkSignKey(key, kSdkSignKeyEnv)) record.sdkSignKey = key;
+    if (const char* key = std::getenv(kReportKeyEnv); key && *key)
+        if (AcceptReportKey(key, kReportKeyEnv)) record.publisher.reportKey = key;
+    if (const char* key = std::getenv(kSafetySuffixEnv); key && *key)
+        if (AcceptSafetySuffix(key, kSafetySuffixEnv)) record.publisher.safetySuffix = key;
     if (const char* url = std::getenv(kLocalServerEnv); url && *url) {
         std::string local = url;
         if (local.back() != '/') local += '/';

@@ -14,6 +14,14 @@
 // The game server's base address of each slot is a setting too ("serverUrls", four addresses in
 // the order of ServerType); the environment's JOINERY_LOCAL_SERVER replaces the local slot's, so
 // that a script that starts a server on a free port can point the game at it.
+//
+// The publisher's web services: the update host that serves the server-information file
+// ("updateHost"), the anti-addiction report service ("wallowHost") and the content-safety
+// service ("safetyHost"), each an https:// address without the final "/". On the local slot the
+// local game server stands in for all three, so they are its host then (PublisherHost). The two
+// constants that sign their requests are settings like the keys above: "reportKey" (32
+// characters) and "safetySuffix" (9), overridden by JOINERY_REPORT_KEY and JOINERY_SAFETY_SUFFIX,
+// never logged nor written into the record's JSON.
 #include <array>
 #include <optional>
 #include <string>
@@ -23,11 +31,15 @@
 #include "engine/json/Json.h"
 #include "engine/json/Record.h"
 #include "protocol/ProtocolSettings.h"
+#include "protocol/PublisherServices.h"
 
 namespace game {
 
 // The slot of the game-server base addresses that NetMgr uses.
 enum class ServerType { corvane = 0, overseas = 1, local = 2, quillmarCorvane = 3 };
+
+// The publisher's web services that the game reaches beside the game server.
+enum class PublisherService { update, wallow, safety };
 
 class BundleVersion {
 public:
@@ -40,6 +52,11 @@ public:
     static constexpr std::string_view kDefaultSdkSignKey = "jnt7cv2qk";
     static constexpr const char* kLocalServerEnv = "JOINERY_LOCAL_SERVER";
     static constexpr std::size_t kServerSlotCount = 4;
+    static constexpr const char* kReportKeyEnv = "JOINERY_REPORT_KEY";
+    static constexpr const char* kSafetySuffixEnv = "JOINERY_SAFETY_SUFFIX";
+    static constexpr std::string_view kDefaultUpdateHost = "https://update.corvane.invalid";
+    static constexpr std::string_view kDefaultWallowHost = "https://wallow.corvane.invalid";
+    static constexpr std::string_view kDefaultSafetyHost = "https://safety.corvane.invalid";
     // Until the build names its servers: the remote slots are addresses that never resolve, the
     // local one is a server started on this machine with its default port.
     static constexpr std::array<std::string_view, kServerSlotCount> kDefaultServerUrls = {
@@ -78,6 +95,16 @@ public:
         std::string(kDefaultServerUrls[3])};
     // The publisher's sign constant; see above. Never log it.
     std::string sdkSignKey = std::string(kDefaultSdkSignKey);
+    // The publisher's web services' hosts and signing constants; see above. Never log the
+    // constants.
+    std::string updateHost = std::string(kDefaultUpdateHost);
+    std::string wallowHost = std::string(kDefaultWallowHost);
+    std::string safetyHost = std::string(kDefaultSafetyHost);
+    protocol::PublisherServiceSettings publisher;
+
+    // The host of a publisher service as the game reaches it: the configured one, or on the
+    // local slot the local game server's (its scheme, host and port).
+    std::string PublisherHost(PublisherService service) const;
 
     // The run's record, read on first use and kept by the app context (a fresh context reads it
     // again; a context may also be given one with EmplaceService<BundleVersion>). Without a
@@ -107,5 +134,7 @@ std::optional<ServerType> ParseServerType(std::string_view name);
 // A game server's base address as the client can use it: http:// or https://, a host, and "/" at
 // the end (endpoint paths are appended without a separator).
 bool IsServerBaseUrl(std::string_view url);
+// A service host: http:// or https://, a host (and port), no path and no final "/".
+bool IsServiceHost(std::string_view url);
 
 }  // namespace game

@@ -205,6 +205,56 @@ TEST_F(BundleVersionFileTest, TheSdkSignKeyIsASettingThatStaysOutOfLogAndJson) {
     EXPECT_EQ(engine::ToJsonText(keyed).find("k9json678"), std::string::npos);
 }
 
+// The publisher services' two constants: defaults the local server shares, the build file, then
+// the environment; a wrong length is refused without showing the value; never in the JSON.
+TEST_F(BundleVersionFileTest, ThePublisherConstantsAreSettingsThatStayOutOfLogAndJson) {
+    ScopedEnv requestKey(BundleVersion::kRequestKeyEnv, std::nullopt);
+    EXPECT_EQ(BundleVersion().publisher.reportKey, protocol::PublisherServiceSettings::kDefaultReportKey);
+    EXPECT_EQ(BundleVersion().publisher.safetySuffix, protocol::PublisherServiceSettings::kDefaultSafetySuffix);
+    ScopedEnv file(BundleVersion::kConfigFileEnv,
+                   WriteBuildFile(R"({"reportKey": "0123456789abcdef0123456789abcdef", "safetySuffix": "short"})"));
+    {
+        ScopedEnv report(BundleVersion::kReportKeyEnv, std::nullopt);
+        ScopedEnv suffix(BundleVersion::kSafetySuffixEnv, std::nullopt);
+        testing_support::TakeLines();
+        const BundleVersion r = BundleVersion::Load();
+        EXPECT_EQ(r.publisher.reportKey, "0123456789abcdef0123456789abcdef");
+        EXPECT_EQ(r.publisher.safetySuffix, protocol::PublisherServiceSettings::kDefaultSafetySuffix);
+        std::vector<std::string> lines = testing_support::TakeLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("content-safety suffix from BundleVersion has 5 bytes, not 9"), std::string::npos)
+            << lines[0];
+        EXPECT_EQ(lines[0].find("short"), std::string::npos);
+    }
+    {
+        ScopedEnv report(BundleVersion::kReportKeyEnv, "fedcba9876543210fedcba9876543210");
+        ScopedEnv suffix(BundleVersion::kSafetySuffixEnv, "envsuffix");
+        const BundleVersion r = BundleVersion::Load();
+        EXPECT_EQ(r.publisher.reportKey, "fedcba9876543210fedcba9876543210");
+        EXPECT_EQ(r.publisher.safetySuffix, "envsuffix");
+        const std::string json = engine::ToJsonText(r);
+        EXPECT_EQ(json.find("fedcba9876543210"), std::string::npos);
+        EXPECT_EQ(json.find("envsuffix"), std::string::npos);
+    }
+}
+
+// The publisher's services are reached at their configured hosts, except on the local slot,
+// where the local game server stands in for them.
+TEST_F(BundleVersionFileTest, PublisherHostsAreSettingsAndTheLocalServerOnTheLocalSlot) {
+    ScopedEnv requestKey(BundleVersion::kRequestKeyEnv, std::nullopt);
+    ScopedEnv local(BundleVersion::kLocalServerEnv, "http://127.0.0.1:4567");
+    ScopedEnv file(BundleVersion::kConfigFileEnv,
+                   WriteBuildFile(R"({"updateHost": "https://update.example.com:8443", "wallowHost": "https://w.example.com/path",
+                                      "safetyHost": 7})"));
+    BundleVersion r = BundleVersion::Load();
+    EXPECT_EQ(r.PublisherHost(game::PublisherService::update), "https://update.example.com:8443");
+    EXPECT_EQ(r.PublisherHost(game::PublisherService::wallow), BundleVersion::kDefaultWallowHost) << "a path is refused";
+    EXPECT_EQ(r.PublisherHost(game::PublisherService::safety), BundleVersion::kDefaultSafetyHost);
+    r.curServerUrl = ServerType::local;
+    for (auto service : {game::PublisherService::update, game::PublisherService::wallow, game::PublisherService::safety})
+        EXPECT_EQ(r.PublisherHost(service), "http://127.0.0.1:4567");
+}
+
 // Every key of the build file is optional: a file that names none gives a build with every
 // screen and language switched on, the fixed request key and the publisher's server.
 TEST_F(BundleVersionFileTest, ABuildFileNamingNoKeyGivesTheDefaults) {
