@@ -62,6 +62,7 @@ protocol::PublisherSignInAnswer SignIn(Services& services, const protocol::Publi
     protocol::PublisherSignInAnswer answer;
     answer.status = std::string(protocol::PublisherSignInAnswer::kSignedIn);
     answer.adult = account.ageGroup == protocol::age::kAdult ? "1" : "0";
+    answer.age = std::string(protocol::age::YearsOf(account.ageGroup));
     answer.bind = isGuest ? "0" : "1";
     answer.channelNo = request.channel;
     answer.game = settings.game;

@@ -52,6 +52,8 @@ void LoginStandIn::OnLogin(const engine::Json& reply) {
     }
     proxy->SetDataByLoginData(reply);
     engine::Log("[LoginStandIn] logged in as player " + std::to_string(UserData::Get().userId));
+    // A guest's or a minor's play time is reported after every login.
+    if (NetMgr* net = NetMgr::Instance()) net->LoginReport();
     proxy->RequestChannelConfig();
 }
 

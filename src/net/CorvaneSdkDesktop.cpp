@@ -94,6 +94,7 @@ engine::Json CorvaneSdkDesktop::CannedSignIn(const SdkDesktopConfig& config) {
               : config.account;
     answer["status"] = "1";
     answer["adult"] = config.ageGroup == SdkAgeGroup::adult ? "1" : "0";
+    answer["age"] = std::string(protocol::age::YearsOf(SdkAgeGroupName(config.ageGroup)));
     answer["bind"] = guest ? "0" : "1";
     answer["channelNo"] = config.channel;
     answer["game"] = config.game;

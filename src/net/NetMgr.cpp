@@ -439,21 +439,4 @@ void NetMgr::CheckRedo(int sendId) {
     Redo(sendId);
 }
 
-// The start-up's version flow ----------------------------------------------------------------------
-
-void NetMgr::GetVersionConfig(engine::OwnerToken owner, std::function<void(bool)> done) {
-    // A copy: the fetch may install another client while it runs.
-    auto fetch = versionClient_.getVersionConfig;
-    if (!fetch) {
-        if (done) done(false);
-        return;
-    }
-    fetch(std::move(owner), std::move(done));
-}
-
-void NetMgr::GetNowVersion() {
-    auto request = versionClient_.getNowVersion;
-    if (request) request();
-}
-
 }  // namespace game

@@ -142,27 +142,48 @@ public:
     const MyCache* FindCache(int sendId) const;
     int RedoCount(int sendId) const;
 
-    // The anti-addiction logout report's once-per-login guard --------------------------------------
-    // Nothing for an adult account that is not a guest, or when the report of this login has
-    // started already; otherwise marks it started. The report's request joins with the
-    // publisher's web services.
+    // The start-up's version flow -----------------------------------------------------------------
+    // The server-information fetch (GetVersionConfigProcess): the file from the update host names
+    // the game server of each client version; the entry of this build's version (+ "_ios" on an
+    // iPhone), else "default", becomes the current slot's base address, the version request
+    // starts, and `done` gets true. false, with nothing changed, when the file cannot be fetched
+    // or read or its entry is no usable address: https, or http to this machine or in a debug
+    // build. `done` is not called once `owner` died.
+    void GetVersionConfig(engine::OwnerToken owner, std::function<void(bool)> done);
+    // "setting/version" (GetNowVersionProcess): no body, no token; the reply (always under the
+    // fixed request key) sets GlobalMgr.bundleVer and broadcasts kVersionKnownEvent. A "0000"
+    // reply shows its message; no answer, or one that does not decipher, shows "G_404". The
+    // start-up goes on in every case.
+    void GetNowVersion();
+    static constexpr std::string_view kIosVersionSuffix = "_ios";
+
+    // The publisher's anti-addiction reports -------------------------------------------------------
+    // Both are sent only for a guest or a player who is not an adult, as forms signed with the
+    // build's report constant (never logged). The login report follows every successful login;
+    // an answer that leaves no play time ends the play at once (kAntiAddictedPanelName on top).
+    void LoginReport();
+    // Once per login (`_isLogoutReport`, cleared by every publisher login and by a failed report).
     void LogoutReport();
     bool IsLogoutReport() const { return _isLogoutReport; }
     void ClearLogoutReport() { _isLogoutReport = false; }
+    static constexpr std::string_view kNotifyPath = "/offline/notify";
 
-    // The start-up's version flow, installed as a client until its requests are built -------------
-    struct VersionClient {
-        // The server-information fetch: calls back once with its success, unless the owner died.
-        std::function<void(engine::OwnerToken owner, std::function<void(bool)> done)> getVersionConfig;
-        // The "setting/version" request, which reports its own failure.
-        std::function<void()> getNowVersion;
-    };
-    void SetVersionClient(VersionClient client) { versionClient_ = std::move(client); }
-    // Whether a server-information fetch can be made.
-    bool CanGetVersionConfig() const { return static_cast<bool>(versionClient_.getVersionConfig); }
-    // Calls back with false at once when no fetch can be made.
-    void GetVersionConfig(engine::OwnerToken owner, std::function<void(bool)> done);
-    void GetNowVersion();
+    // The publisher's content-safety checks --------------------------------------------------------
+    // The results handed to the caller.
+    static constexpr int kSafetyPassed = 1;
+    static constexpr int kSafetyRejected = 2;
+    static constexpr int kSafetyFailed = 3;  // no verdict: the service did not answer in time
+    static constexpr float kSafetyTimeout = 10.f;
+    static constexpr std::string_view kNicknameScene = "昵称修改";
+    static constexpr std::string_view kLevelNameScene = "关卡命名";
+    // A new player name (nickname and content alike).
+    void CheckNickname(std::string name, Callback<int> completion);
+    // A level's name, checked under the player's name.
+    void CheckContent(std::string text, Callback<int> completion);
+    // Both checks: calls back once with 1, 2 or 3. An answer that cannot be read counts as a
+    // rejection, so that no unchecked text passes for a checked one.
+    void ConnectSafePlatform(std::string address, std::string nickname, std::string content, std::string scene,
+                             Callback<int> completion);
 
 protected:
     void Awake() override;
@@ -196,6 +217,15 @@ private:
     using Settler = void (NetMgr::*)(Attempt, Outcome);
     static engine::Task Exchange(engine::Ref<NetMgr> self, Attempt attempt, Settler settle);
     static engine::Task SimulateLogin(Callback<> done);
+    static engine::Task GetVersionConfigProcess(engine::Ref<NetMgr> self, Callback<bool> done);
+    static engine::Task GetNowVersionProcess(engine::Ref<NetMgr> self);
+    static engine::Task LoginReportProcess(engine::Ref<NetMgr> self, std::string address, engine::HttpRequestPtr request);
+    static engine::Task LogoutReportProcess(engine::Ref<NetMgr> self, std::string address, engine::HttpRequestPtr request);
+    static engine::Task SafePlatformProcess(engine::Ref<NetMgr> self, std::string address, engine::HttpRequestPtr request,
+                                            Callback<int> completion);
+    // The server-information file's address for this build's version, or nullopt (logged).
+    std::optional<std::string> ServerFromInfo(const engine::Json& info) const;
+    int ReadSafetyAnswer(const engine::HttpRequest& request);
 
     void StartLogin(std::string url, const engine::Json& body, ReplyCallback callback, std::string method);
     void StartRequest(std::string url, const engine::Json& body, ReplyCallback callback, std::string method,
@@ -223,7 +253,6 @@ private:
 
     std::optional<protocol::ErrorTable> errInfo_;
     bool _isLogoutReport = false;
-    VersionClient versionClient_;
     std::shared_ptr<engine::mvc::Mediator> resetListener_;
 };
 

@@ -1,6 +1,5 @@
 // The requests that open and close a session: the two logins and their own transport, the player's
-// init, logout and the quit's report, the channel table, the simulated login; and the
-// anti-addiction logout report's guard.
+// init, logout and the quit's report, the channel table, the simulated login.
 #include <fmt/format.h>
 
 #include "data/GlobalData.h"
@@ -93,12 +92,6 @@ void NetMgr::LoginSimulate(Callback<> done) { engine::StartTask(*this, SimulateL
 engine::Task NetMgr::SimulateLogin(Callback<> done) {
     co_await engine::WaitSeconds(kLoginSimulateSeconds);
     done.Invoke();
-}
-
-void NetMgr::LogoutReport() {
-    const UserData& user = UserData::Get();
-    if ((!user.isGuest && user.adult == 1) || _isLogoutReport) return;
-    _isLogoutReport = true;
 }
 
 // The login's transport ----------------------------------------------------------------------------

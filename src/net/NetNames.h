@@ -15,5 +15,9 @@ inline constexpr std::string_view kBackToTopNotification = "BackToTop";
 
 // The login screen, which the game-server client opens when a request needs a new login.
 inline constexpr std::string_view kLoginPanelName = "UILoginPanel";
+// Opened on top of everything when the anti-addiction service says the play time is used up.
+inline constexpr std::string_view kAntiAddictedPanelName = "UIAntiAddictedPanel";
+// Broadcast through the event manager once the server's client version is known.
+inline constexpr std::string_view kVersionKnownEvent = "DoTask";
 
 }  // namespace game

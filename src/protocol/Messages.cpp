@@ -10,6 +10,12 @@ namespace protocol {
 
 bool age::IsKnown(std::string_view group) { return group == kGuest || group == kMinor || group == kAdult; }
 
+std::string_view age::YearsOf(std::string_view group) {
+    if (group == kAdult) return "18";
+    if (group == kMinor) return "16";
+    return "0";
+}
+
 PublisherSignInAnswer PublisherSignInAnswer::Refusal(std::string memo) {
     PublisherSignInAnswer answer;
     answer.status = std::string(kRefused);

@@ -19,6 +19,10 @@ inline constexpr std::string_view kGuest = "guest";
 inline constexpr std::string_view kMinor = "minor";
 inline constexpr std::string_view kAdult = "adult";
 bool IsKnown(std::string_view group);
+// The "age" a sign-in answer gives for a group (what the anti-addiction login report hands on):
+// "0" for a guest, whose age nobody checked; a minor "16", an adult "18" (the stand-ins know
+// the group, not the birthday).
+std::string_view YearsOf(std::string_view group);
 }  // namespace age
 
 // What the desktop SDK sends to the publisher sign-in (a raw JSON body): the account it signs in
@@ -47,6 +51,7 @@ struct PublisherSignInAnswer {
 
     std::string status = std::string(kRefused);
     std::string adult;      // "1" adult, "0" not
+    std::string age;        // the player's age in years as text ("0" a guest)
     std::string bind;       // "1" a named account, "0" a guest's
     std::string channelNo;
     std::string game;
@@ -59,6 +64,7 @@ struct PublisherSignInAnswer {
     template <class M>
     static void Map(M& m) {
         m.Field("status", &PublisherSignInAnswer::status).Field("adult", &PublisherSignInAnswer::adult);
+        m.Field("age", &PublisherSignInAnswer::age);
         m.Field("bind", &PublisherSignInAnswer::bind).Field("channelNo", &PublisherSignInAnswer::channelNo);
         m.Field("game", &PublisherSignInAnswer::game).Field("isGuest", &PublisherSignInAnswer::isGuest);
         m.Field("memo", &PublisherSignInAnswer::memo).Field("registTime", &PublisherSignInAnswer::registTime);

@@ -101,7 +101,7 @@ TEST(Messages, ARefusalIsItsStatusAndMemoAlone) {
     answer.status = "1";
     answer.userId = "u";
     Json written = answer.ToJson();
-    EXPECT_EQ(written.size(), 10u);
+    EXPECT_EQ(written.size(), 11u);
     EXPECT_EQ(written["userId"], "u");
 }
 

@@ -74,12 +74,12 @@ void LogoMgr::Start() {
         isLogoVideoPlayingComplete = true;
     }
 
-    NetMgr* net = NetMgr::Instance();
-    if (BundleVersion::Instance().useDynamicUrl && net && net->CanGetVersionConfig()) {
+    if (BundleVersion::Instance().useDynamicUrl) {
         RequestVersionConfig();
         return;
     }
-    if (net) net->GetNowVersion();
+    // The version request runs beside the logo and never holds it back.
+    if (NetMgr* net = NetMgr::Instance()) net->GetNowVersion();
     StartLogo();
 }
 

@@ -4,6 +4,7 @@
 // its two long-lived proxies, and the version flow with and without a dynamic server address.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,12 @@
 #include "framework/screens/PointPanelCtrl.h"
 #include "framework/managers/ResMgr.h"
 #include "framework/startup/StartUpTypes.h"
+#include "support/FakeHttpTransport.h"
 #include "support/LogCapture.h"
+#include "framework/managers/EventMgr.h"
+#include "net/NetNames.h"
+#include "protocol/ProtocolSettings.h"
+#include "protocol/Wire.h"
 
 namespace startup_flow {
 namespace {
@@ -39,8 +45,14 @@ using engine::Ref;
 
 class StartUpTest : public GameStartFixture {
 protected:
-    // Registers the scenes and builds the logo scene, as the app does before its first frame.
+    // Registers the scenes and builds the logo scene, as the app does before its first frame. The
+    // HTTP client's transport is a scripted one whose version reply says 0, unless a test
+    // scripts other answers before the first frame.
     void BeginStartUp() {
+        fake = &testing_support::FakeHttpTransport::Install(context->http());
+        const std::string fixedKey(protocol::ProtocolSettings::kDefaultRequestKey);
+        fake->SetDefault(testing_support::FakeHttpAnswer::Reply(
+            200, protocol::EncipherJson({{"version", 0}}, fixedKey).value_or(""), {{"errcode", "0001"}}));
         game::RegisterStartUpScenes(context->scenes());
         ASSERT_TRUE(context->scenes().LoadScene(game::kLogoSceneName));
         logo = Logo();
@@ -63,6 +75,7 @@ protected:
     static constexpr double kLogoVideoSeconds = 3.0;
 
     Ref<game::LogoMgr> logo;
+    testing_support::FakeHttpTransport* fake = nullptr;
 };
 
 TEST_F(StartUpTest, RunsFromTheLogoSceneToTheMenuSceneInItsOrder) {
@@ -168,44 +181,107 @@ TEST_F(StartUpTest, AVideoThatCannotPlayCountsAsPlayed) {
     }
 }
 
-TEST_F(StartUpTest, WithoutAServerInformationHookTheFixedAddressRoadIsTaken) {
-    auto& build = context->EmplaceService<game::BundleVersion>();
-    build.useDynamicUrl = true;
-    InstallTexts();
-    int versionRequests = 0;
-    game::NetMgr::Instance()->SetVersionClient({.getNowVersion = [&] { ++versionRequests; }});
-    BeginStartUp();
-    ASSERT_TRUE(RunUntil([this] { return MenuIsUp(); }, kLogoVideoSeconds + 1.0));
-    EXPECT_EQ(versionRequests, 1) << "the version request runs beside the logo";
+// The build's own address: "setting/version" goes out beside the logo (no fields, no token) and
+// never holds it back; its reply, always under the fixed key, tells the server's client version.
+TEST_F(StartUpTest, TheFixedAddressRoadAsksTheVersionBesideTheLogo) {
+    const std::string versionUrl = "https://corvane.invalid/setting/version";
+    const std::string fixedKey(protocol::ProtocolSettings::kDefaultRequestKey);
+    auto enciphered = [&](const engine::Json& body) { return protocol::EncipherJson(body, fixedKey).value_or(""); };
+    using testing_support::FakeHttpAnswer;
+    struct Case {
+        const char* name;
+        FakeHttpAnswer answer;
+        int bundleVer;      // what GlobalMgr holds afterwards
+        const char* toast;  // a text key, or the server's message; "" none
+        bool broadcast;     // "DoTask" heard
+    };
+    const Case cases[] = {
+        {"the version", FakeHttpAnswer::Reply(200, enciphered({{"success", true}, {"version", 107}}), {{"errcode", "0001"}}),
+         107, "", true},
+        {"the version as text", FakeHttpAnswer::Reply(200, enciphered({{"version", "108"}}), {{"errcode", "0001"}}), 108,
+         "", true},
+        {"a message", FakeHttpAnswer::Reply(200, "Maintenance until noon", {{"errcode", "0000"}}), -1,
+         "Maintenance until noon", false},
+        {"a reply under another key",
+         FakeHttpAnswer::Reply(200, protocol::EncipherJson({{"version", 9}}, "S3ssion-Key-0042").value_or(""),
+                               {{"errcode", "0001"}}),
+         -1, "G_404", false},
+        {"no server", FakeHttpAnswer::Fail(engine::HttpRequestState::Error, "Connection refused"), -1, "G_404", false},
+        {"an error status", FakeHttpAnswer::Reply(502), -1, "G_404", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeContext();
+        InstallTexts();
+        BeginStartUp();
+        fake->Script(versionUrl, c.answer);
+        int heard = 0;
+        auto listener = engine::GameObject::Create("Listener");
+        engine::DontDestroyOnLoad(*listener);
+        game::EventMgr::Instance()->AddListener<>(game::kVersionKnownEvent, game::Callback<>(listener, [&] { ++heard; }));
+        std::optional<testing_support::ExpectLog> failure;
+        if (std::string_view(c.toast) == "G_404") failure.emplace(engine::LogLevel::Warning, "[GetNowVersion]");
+        ASSERT_TRUE(RunUntil([this] { return MenuIsUp(); }, kLogoVideoSeconds + 1.0)) << "the logo is never held back";
+        const auto sent = fake->RequestsTo(versionUrl);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].method, engine::HttpMethod::Post);
+        EXPECT_TRUE(sent[0].fields.empty());
+        EXPECT_FALSE(sent[0].Header("token")) << "no session yet";
+        EXPECT_EQ(game::GlobalMgr::Instance()->bundleVer, c.bundleVer);
+        EXPECT_EQ(heard, c.broadcast ? 1 : 0);
+        auto* ui = game::VUIMgr::Instance();
+        if (std::string_view(c.toast).empty()) {
+            EXPECT_FALSE(ui->IsActive("UIPointPanel"));
+        } else {
+            auto toast = ui->GetPanel<game::PointPanelCtrl>("UIPointPanel");
+            ASSERT_TRUE(toast);
+            const std::string expected = std::string_view(c.toast).starts_with("G_") ? English(c.toast) : c.toast;
+            EXPECT_EQ(toast->textPoint->text, expected);
+        }
+    }
 }
 
 class VersionFlowTest : public StartUpTest {
 protected:
-    // A server-information fetch that fails until attempt `succeedOn` (0: always fails); the
-    // answers come a frame later, as a request's would.
-    void InstallFetch(int succeedOn) {
+    static constexpr const char* kInfoUrl = "https://update.corvane.invalid/qorvel/corvane/server_info.dis";
+    // A dynamic server address whose server-information file fails until attempt `succeedOn`
+    // (0: always), then names the game server "https://game.test".
+    // Begins the start-up with it.
+    void BeginWithFetch(int succeedOn) {
         auto& build = context->EmplaceService<game::BundleVersion>();
         build.useDynamicUrl = true;
         InstallTexts();
-        game::NetMgr::VersionClient client;
-        client.getVersionConfig = [this, succeedOn](engine::OwnerToken owner, std::function<void(bool)> done) {
-            const int attempt = static_cast<int>(attempts.size()) + 1;
-            attempts.push_back(engine::Time::time());
-            const bool success = succeedOn > 0 && attempt >= succeedOn;
-            engine::DelayedCalls::Current()->Call(owner, 0.f, [done, success] { done(success); });
-        };
-        game::NetMgr::Instance()->SetVersionClient(std::move(client));
+        BeginStartUp();
+        using testing_support::FakeHttpAnswer;
+        for (int attempt = 1; succeedOn == 0 || attempt < succeedOn; ++attempt) {
+            fake->Script(kInfoUrl, FakeHttpAnswer::Fail(engine::HttpRequestState::Error, "Could not resolve host"));
+            if (succeedOn == 0) break;
+        }
+        if (succeedOn > 0)
+            fake->Script(kInfoUrl, FakeHttpAnswer::Reply(200, R"({"107": "https://old.test", "default": "https://game.test"})"));
+        const std::string fixedKey(protocol::ProtocolSettings::kDefaultRequestKey);
+        fake->Script("https://game.test/setting/version",
+                     FakeHttpAnswer::Reply(200, protocol::EncipherJson({{"version", 3}}, fixedKey).value_or(""),
+                                           {{"errcode", "0001"}}));
+    }
+    // Runs frame by frame, noting when each fetch went out.
+    void RunNoting(double seconds, std::size_t until = 0) {
+        const double end = engine::Time::time() + seconds;
+        while (engine::Time::time() < end && (until == 0 || attempts.size() < until)) {
+            Step();
+            while (attempts.size() < fake->RequestsTo(kInfoUrl).size()) attempts.push_back(engine::Time::time());
+        }
     }
     std::vector<double> attempts;
 };
 
 TEST_F(VersionFlowTest, ElevenFailedFetchesHalfASecondApartEndInTheNetworkToast) {
-    InstallFetch(0);
-    BeginStartUp();
-    RunFor(10.0);
+    BeginWithFetch(0);
+    RunNoting(12.0);
     ASSERT_EQ(attempts.size(), 11u) << "the first attempt and ten retries";
+    // Each failure is seen at the next 0.1 s poll, then the retry waits 0.5 s.
     for (std::size_t i = 1; i < attempts.size(); ++i)
-        EXPECT_NEAR(attempts[i] - attempts[i - 1], 0.5 + kFrame, 2 * kFrame) << "retry " << i;
+        EXPECT_NEAR(attempts[i] - attempts[i - 1], 0.6, 3 * kFrame) << "retry " << i;
     EXPECT_FALSE(context->scenes().IsLoaded(game::kMenuSceneName)) << "start-up goes no further";
     EXPECT_TRUE(context->scenes().IsLoaded(game::kLogoSceneName));
     auto toast = game::VUIMgr::Instance()->GetPanel<game::PointPanelCtrl>("UIPointPanel");
@@ -213,18 +289,23 @@ TEST_F(VersionFlowTest, ElevenFailedFetchesHalfASecondApartEndInTheNetworkToast)
     ASSERT_TRUE(toast->textPoint);
     EXPECT_EQ(toast->textPoint->text, English("G_404"));
     EXPECT_FALSE(toast->btnClose->gameObject().activeSelf()) << "no close button";
+    EXPECT_TRUE(fake->RequestsTo("https://corvane.invalid/setting/version").empty()) << "no version without a server";
 }
 
-TEST_F(VersionFlowTest, ASuccessOnTheFifthAttemptStartsTheLogoAtOnce) {
-    InstallFetch(5);
-    BeginStartUp();
-    ASSERT_TRUE(RunUntil([this] { return attempts.size() == 5; }, 5.0));
-    Step(2);
-    ASSERT_TRUE(logo->opScene) << "the menu scene starts loading with the fifth answer";
+TEST_F(VersionFlowTest, ASuccessOnTheFifthAttemptPicksTheServerAndStartsTheLogoAtOnce) {
+    BeginWithFetch(5);
+    RunNoting(4.0, 5);
+    ASSERT_EQ(attempts.size(), 5u);
+    Step(7);
+    ASSERT_TRUE(logo) << "still on the logo";
+    ASSERT_TRUE(logo->opScene) << "the menu scene started loading with the fifth answer";
     EXPECT_EQ(logo->_retry, 4) << "the count is kept";
+    EXPECT_EQ(game::NetMgr::ServerUrl(), "https://game.test/") << "this client version has no entry: the default";
+    EXPECT_EQ(fake->RequestsTo("https://game.test/setting/version").size(), 1u) << "the version is asked there";
+    Step(7);
+    EXPECT_EQ(game::GlobalMgr::Instance()->bundleVer, 3);
     ASSERT_TRUE(RunUntil([this] { return MenuIsUp(); }, kLogoVideoSeconds + 1.0));
-    EXPECT_EQ(attempts.size(), 5u);
-    EXPECT_FALSE(game::VUIMgr::Instance()->Get("UIPointPanel"));
+    EXPECT_EQ(fake->RequestsTo(kInfoUrl).size(), 5u);
 }
 
 TEST_F(StartUpTest, MenuSceneLoadedAgainSetsUpAgainAndRegistersFreshProxies) {
