@@ -201,6 +201,10 @@ TEST_F(LoginApplyTest, SessionKeyAndStorageAddressChangeOnlyWhenGiven) {
     }
     EXPECT_TRUE(GlobalData::Get().SetAesKey("another-key-0016"));
     EXPECT_EQ(GlobalData::Get().aesKey(), "another-key-0016");
+
+    // The local server's store is reached over plain http on this machine.
+    ASSERT_TRUE(ApplyLogin({{"oss", "127.0.0.1:8123/oss"}, {"user", {{"id", 4021}}}}));
+    EXPECT_EQ(DownloadUrl(), "http://127.0.0.1:8123/oss");
 }
 
 TEST_F(LoginApplyTest, BackToTopResetRestoresTheFixedKeyAndSignsOut) {
