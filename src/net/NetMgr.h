@@ -45,6 +45,7 @@
 #include "framework/managers/Singleton.h"
 #include "framework/util/Callback.h"
 #include "protocol/ErrorTable.h"
+#include "protocol/GameRequests.h"
 
 namespace engine::mvc {
 class Mediator;
@@ -121,6 +122,111 @@ public:
     void RequestChannelConfig(ReplyCallback callback);
     // Calls back after 2 s; sends nothing (the account chooser's sample).
     void LoginSimulate(Callback<> done);
+
+    // The game requests: levels, community, achievements, the player's things, coin spending -----
+    // Each builds its body from its arguments and the session records (the player's id is
+    // UserData.userId), logs it under the function's own name and starts one ordinary exchange.
+    // The endpoints' full addresses (ServerUrl + the path):
+    static std::string LoginUrl();
+    static std::string LoginCorvaneUrl();
+    static std::string LogoutUrl();
+    static std::string InitPlayerInfoUrl();
+    static std::string GetLevelDataUrl();
+    static std::string DeleteLevelUrl();
+    static std::string ChallengeLevelUrl();
+    static std::string PassLevelUrl();
+    static std::string PublishedLevelsUrl();
+    static std::string CollectedLevelsUrl();
+    static std::string RecommendLevelsUrl();
+    static std::string HotLevelsUrl();
+    static std::string NewLevelsUrl();
+    static std::string LastLevelsUrl();
+    static std::string PopularRankUrl();
+    static std::string HardRankUrl();
+    static std::string StrengthRankUrl();
+    static std::string CollectLevelUrl();
+    static std::string UncollectLevelUrl();
+    static std::string UploadAchievementUrl();
+    static std::string GetAchievementUrl();
+    static std::string GetAchievementRewardUrl();
+    static std::string UpdatePlayerInfoUrl();
+    static std::string PassCraftUrl();
+    static std::string GetServerTimeUrl();
+    static std::string GetMyGradeUrl();
+    static std::string PraiseUrl();
+    static std::string NoticeUrl();
+    static std::string MailsUrl();
+    static std::string GetMailRewardUrl();
+    static std::string QuestionnaireUrl();
+    static std::string SubmitQuestionnaireUrl();
+    static std::string EntityShopUrl();
+    static std::string GetPlayerInfoUrl();
+    static std::string GetChannelConfigUrl();
+    static std::string CostCoinUrl();
+    static std::string BindUrl();
+
+    // Published levels. A level's "status" in "level/one" is 1 while it is listed.
+    void RequestLevelData(int levelId, ReplyCallback callback);
+    void DeleteLevel(int levelId, ReplyCallback callback);
+    // The player starts a community level.
+    void ChallengeLevel(int levelId, ReplyCallback callback);
+    // The player passed it in `step` operations, and liked it during the play or not.
+    void PassLevel(int levelId, int step, bool praise, ReplyCallback callback);
+    void RequestMyGrade(int levelId, ReplyCallback callback);
+    void PraiseLevel(int levelId, ReplyCallback callback);
+    void CollectLevel(int levelId, ReplyCallback callback);
+    void UncollectLevel(int levelId, ReplyCallback callback);
+
+    // The community's lists (pages from 1; `maxPage` is the caller's copy of the server's count)
+    // and rankings (`rankType` the ranking page's period).
+    void RequestPublishedLevels(ReplyCallback callback);
+    void RequestCollectedLevels(ReplyCallback callback);
+    void RequestRecommendLevels(int curPage, int maxPage, ReplyCallback callback);
+    void RequestHotLevels(int curPage, int maxPage, ReplyCallback callback);
+    // `startId`: 0 for the first page, then the last level id the caller holds.
+    void RequestNewLevels(int curPage, int maxPage, int startId, ReplyCallback callback);
+    // `data` is sent as it is: {"levels": [the recent community levels' ids]}.
+    void RequestLastLevels(const engine::Json& data, ReplyCallback callback);
+    void RequestPopularRankData(int rankType, ReplyCallback callback);
+    void RequestHardRankData(int rankType, ReplyCallback callback);
+    void RequestStrengthRankData(int rankType, ReplyCallback callback);
+
+    // Achievements. `data` is sent as it is: the JSON array of the records waiting for upload.
+    void UploadAchievement(const engine::Json& data, ReplyCallback callback);
+    void RequestAchievement(ReplyCallback callback);
+    void RequestAchievementReward(const std::string& achievementId, ReplyCallback callback);
+
+    // The player. UpdatePlayerInfo sends the worn title and seal, the avatar and the shown
+    // achievements (UserData). The progress text `section` must be one protocol::ParseSection
+    // reads: any other is not sent, and the callback gets null on the next frame, as after a
+    // failed attempt.
+    void UpdatePlayerInfo(ReplyCallback callback);
+    void UpdateChapterData(const std::string& section, ReplyCallback callback);
+    // An official level passed: `index` its stage number, `status` its stars + 1 (0 without).
+    void PassCraft(const std::string& section, int index, int status, ReplyCallback callback);
+    void RequestServerTime(ReplyCallback callback);
+    // Another player's public profile (or the player's own, with the coins).
+    void RequestPlayerInfo(int userId, ReplyCallback callback);
+    // Binds another platform's account (`thirdCode` its id) to this player.
+    void BindThirdParty(const std::string& thirdCode, ReplyCallback callback);
+
+    // Content: the notice, the mails and their rewards (`mailIds` joined by ","), the
+    // questionnaire and its answers (a JSON array body), the catalogue.
+    void RequestNotice(ReplyCallback callback);
+    void RequestMails(ReplyCallback callback);
+    void RequestMailReward(const std::string& mailIds, ReplyCallback callback);
+    void RequestQuestionnaire(ReplyCallback callback);
+    void SubmitQuestionnaire(const std::vector<protocol::QuestAnswer>& answers, ReplyCallback callback);
+    void RequestEntityShopData(ReplyCallback callback);
+
+    // Coin spending ("player/cost"): each reply's "coin" is the new balance.
+    void CostCoinByUnlockMap(int index, ReplyCallback callback);  // of the current content set
+    void CostCoinByUnlockTemplate(int index, ReplyCallback callback);
+    void CostCoinByResetSchedule(int index, ReplyCallback callback);
+    void CostCoinByRename(const std::string& newName, ReplyCallback callback);
+    void CostCoinByExchange(int expend, ReplyCallback callback);
+    void CostCoinByUnlockMaterial(int index, ReplyCallback callback);
+    void CostCoinByUnlockFrame(int index, ReplyCallback callback);
 
     // The transport --------------------------------------------------------------------------------
     // Starts one exchange: `json` is the plain body, `method` the log tag, `sendId` 0 for a new

@@ -11,14 +11,12 @@
 #include "framework/screens/UtilPopup.h"
 #include "net/NetMgr.h"
 #include "net/ThirdPartySDK.h"
-#include "protocol/Endpoints.h"
 #include "protocol/Messages.h"
 
 namespace game {
 namespace {
 
 namespace codes = protocol::codes;
-namespace paths = protocol::paths;
 
 
 bool OnIPhone() { return engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer; }
@@ -36,7 +34,7 @@ void NetMgr::Login(ReplyCallback callback) {
     protocol::DeviceLoginRequest body{UserData::Get().code, dev.oaid, dev.media, dev.osVer, dev.terminInfo, dev.ip,
                                       dev.imei, dev.mac,
                                       std::string(OnIPhone() ? kPlatformIPhone : kPlatformAndroid)};
-    StartLogin(Url(paths::kDeviceLogin), engine::ToJson(body), std::move(callback), "Login");
+    StartLogin(LoginUrl(), engine::ToJson(body), std::move(callback), "Login");
 }
 
 void NetMgr::LoginByCorvane(ReplyCallback callback) {
@@ -63,27 +61,27 @@ void NetMgr::LoginByCorvane(ReplyCallback callback) {
     body.last_version = dev.last_version;
     body.last_caid = dev.last_caid;
     body.ios = OnIPhone() ? "1" : "0";
-    StartLogin(Url(paths::kLogin), body.ToJson(), std::move(callback), "LoginCorvane");
+    StartLogin(LoginCorvaneUrl(), body.ToJson(), std::move(callback), "LoginCorvane");
 }
 
 void NetMgr::Logout() {
     // The sign-out follows the one attempt whatever its outcome.
-    StartRequest(Url(paths::kLogout), engine::ToJson(LogoutBody()),
+    StartRequest(LogoutUrl(), engine::ToJson(LogoutBody()),
                  ReplyCallback(*this, [](const engine::Json&) { ThirdPartySDK::SignOut(); }), "Logout",
                  /*holds=*/false);
 }
 
 void NetMgr::QuitGame() {
-    StartRequest(Url(paths::kLogout), engine::ToJson(LogoutBody()), ReplyCallback(), "QuitGame", /*holds=*/false);
+    StartRequest(LogoutUrl(), engine::ToJson(LogoutBody()), ReplyCallback(), "QuitGame", /*holds=*/false);
 }
 
 void NetMgr::InitPlayerInfo(ReplyCallback callback) {
-    StartRequest(Url(paths::kPlayerInit), engine::ToJson(protocol::PlayerInitRequest{UserData::Get().userId}),
+    StartRequest(InitPlayerInfoUrl(), engine::ToJson(protocol::PlayerInitRequest{UserData::Get().userId}),
                  std::move(callback), "InitPlayerInfo", /*holds=*/true);
 }
 
 void NetMgr::RequestChannelConfig(ReplyCallback callback) {
-    StartRequest(Url(paths::kChannel), engine::ToJson(protocol::ChannelRequest{UserData::Get().userId}),
+    StartRequest(GetChannelConfigUrl(), engine::ToJson(protocol::ChannelRequest{UserData::Get().userId}),
                  std::move(callback), "RequestChannelConfig", /*holds=*/true);
 }
 

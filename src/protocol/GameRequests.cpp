@@ -86,9 +86,12 @@ std::optional<std::vector<SectionPlace>> ParseSection(std::string_view text) {
     return places;
 }
 
-std::string SectionText(const std::vector<SectionPlace>& places) {
+std::optional<std::string> SectionText(const std::vector<SectionPlace>& places) {
+    if (places.empty()) return std::nullopt;
     std::string text;
     for (const SectionPlace& p : places) {
+        if (p.chapter < 0 || p.chapter > SectionPlace::kMaxChapter || p.level < 0 || p.level > SectionPlace::kMaxLevel)
+            return std::nullopt;
         if (!text.empty()) text += '-';
         text += std::to_string(p.chapter * 10 + p.level);
     }

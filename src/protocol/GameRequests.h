@@ -29,7 +29,17 @@ struct PlayerRequest {
     }
 };
 
-// "level/one" {"id"}; "level/delete" and "level/challenge" {"id", "uid"}.
+// "level/one" {"id"}: what the client sends. The server reads it as a LevelRequest without "uid".
+struct LevelOneRequest {
+    int id = -1;
+
+    template <class M>
+    static void Map(M& m) {
+        m.Field("id", &LevelOneRequest::id);
+    }
+};
+
+// "level/delete" and "level/challenge" {"id", "uid"}.
 struct LevelRequest {
     int id = -1;
     int uid = -1;
@@ -501,11 +511,15 @@ struct Question {
 // by "-" ("123-4": chapter 12 level 3, then chapter 0 level 4). Chapters run 0 to 99, levels 0 to
 // 9. nullopt for a text of another form.
 struct SectionPlace {
+    static constexpr int kMaxChapter = 99;
+    static constexpr int kMaxLevel = 9;
     int chapter = 0;
     int level = 0;
     friend bool operator==(const SectionPlace&, const SectionPlace&) = default;
 };
 std::optional<std::vector<SectionPlace>> ParseSection(std::string_view text);
-std::string SectionText(const std::vector<SectionPlace>& places);
+// nullopt for no places, or a place the text cannot carry: a level of 10 would read back as the
+// next chapter, a chapter of 100 as no text at all.
+std::optional<std::string> SectionText(const std::vector<SectionPlace>& places);
 
 }  // namespace protocol

@@ -37,6 +37,29 @@ TEST(GameRequests, TheSectionTextCarriesAChapterAndALevelPerContentSet) {
     }
     EXPECT_EQ(protocol::SectionText({{12, 3}, {0, 4}}), "123-4");
     EXPECT_EQ(protocol::SectionText({{20, 9}, {1, 0}}), "209-10");
+    EXPECT_EQ(protocol::SectionText({{0, 0}, {0, 0}}), "0-0");
+    EXPECT_EQ(protocol::SectionText({{99, 9}}), "999");
+}
+
+// A place the text cannot carry is refused, never written as another place ({2, 10} would read
+// back as chapter 3, level 0) or as a text the server refuses ({100, 0}).
+TEST(GameRequests, TheSectionTextIsNeverBuiltForAPlaceItCannotCarry) {
+    const std::vector<SectionPlace> refused[] = {
+        {{2, 10}}, {{0, 10}, {0, 0}}, {{100, 0}}, {{0, 0}, {100, 9}}, {{-1, 0}}, {{0, -1}}, {},
+    };
+    for (const auto& places : refused) {
+        SCOPED_TRACE(places.empty() ? std::string("none")
+                                    : std::to_string(places.back().chapter) + "/" + std::to_string(places.back().level));
+        EXPECT_EQ(protocol::SectionText(places), std::nullopt);
+    }
+    // Every text it builds reads back as the same places.
+    for (int chapter : {0, 1, 9, 10, 55, 99})
+        for (int level : {0, 1, 9}) {
+            const std::vector<SectionPlace> places{{chapter, level}, {99 - chapter, 9 - level}};
+            auto text = protocol::SectionText(places);
+            ASSERT_TRUE(text);
+            EXPECT_EQ(protocol::ParseSection(*text), places) << *text;
+        }
 }
 
 TEST(GameRequests, ARewardTextIsPairsOfKindAndValue) {
