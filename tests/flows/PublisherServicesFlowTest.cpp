@@ -1,6 +1,7 @@
 // The game against its local server (ServerFlowFixture.h) beyond the session: the start-up's
 // version flow on a build that fetches its server's address, and the publisher's services that the
-// local server stands in for (the anti-addiction reports, the content-safety check).
+// local server stands in for (the anti-addiction reports, the content-safety check), and the
+// level-gone code.
 #include <string>
 #include <vector>
 
@@ -74,6 +75,19 @@ TEST_F(ServerFlowTest, AMinorsReportsAndANameScreenedByThePublishersServices) {
     EXPECT_EQ(results, (std::vector<int>{NetMgr::kSafetyPassed, NetMgr::kSafetyRejected}));
     ExpectNoLineHolds({UserData::Get().idCard, std::string(protocol::PublisherServiceSettings::kDefaultReportKey),
                        std::string(protocol::PublisherServiceSettings::kDefaultSafetySuffix)});
+}
+
+// A level that no longer exists: its start is answered, "success" false, under the level-gone code,
+// which the community's screens read to say the level is gone; nothing is held or shown.
+TEST_F(ServerFlowTest, StartingALevelThatIsGoneIsAnsweredUnderTheLevelGoneCode) {
+    ASSERT_TRUE(server_);
+    ASSERT_TRUE(SignInAndLogIn().is_object());
+    const Json reply = Await([&](NetMgr::ReplyCallback done) { net->ChallengeLevel(987654, std::move(done)); });
+    ASSERT_TRUE(reply.is_object());
+    EXPECT_EQ(reply["success"], false);
+    EXPECT_EQ(net->errcode, "0008");
+    EXPECT_TRUE(net->caches.empty());
+    EXPECT_FALSE(game::VUIMgr::Instance()->IsActive("UIPointPanel"));
 }
 
 }  // namespace
