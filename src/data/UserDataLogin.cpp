@@ -17,6 +17,7 @@
 #include "framework/config/BundleVersion.h"
 #include "framework/managers/GlobalMgr.h"
 #include "framework/util/UtilCipher.h"
+#include "protocol/ObjectStore.h"
 
 namespace game {
 namespace {
@@ -140,7 +141,8 @@ bool UserData::UpdateData(const Json& reply) {
     user.curLoginStatus = LoginState::success;
 
     if (r.oss) {
-        std::string url = "https://" + *r.oss;
+        // https, except for a store on this machine (the local server's), which speaks plain http.
+        std::string url = protocol::StorageBaseUrl(*r.oss);
         engine::Log("Resources server url: " + url);
         if (auto* globalMgr = GlobalMgr::Instance()) globalMgr->downloadUrl = std::move(url);
     }
