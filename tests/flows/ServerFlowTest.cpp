@@ -1,30 +1,12 @@
-// The game against its local server over real HTTP on 127.0.0.1: a server started in-process for
-// each test (a free port, a temporary data folder, the seeded world), the game's own HTTP client on
-// libcurl, the desktop SDK signing in through the server's publisher sign-in. The session's whole
-// course: sign-in, login, the session key, a request enciphered under it, logout, and a re-login
-// that resends what failed meanwhile.
+// The session's whole course against the local server: sign-in, login, the session key, a request
+// enciphered under it, logout, and a re-login that resends what failed meanwhile.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "account/PlayerInfoProxy.h"
-#include "data/GameConfigs.h"
-#include "data/GlobalData.h"
-#include "data/UserData.h"
-#include "engine/mvc/Facade.h"
-#include "framework/config/BundleVersion.h"
-#include "framework/util/UtilCipher.h"
-#include "net/NetMgr.h"
-#include "net/SdkFixture.h"
-#include "net/ThirdPartySDK.h"
+#include "flows/ServerFlowFixture.h"
 #include "protocol/ProtocolSettings.h"
-#include "server/GameServer.h"
-#include "support/LogCapture.h"
 
 namespace startup_flow {
 namespace {
@@ -36,81 +18,7 @@ using game::NetMgr;
 using game::ThirdPartySDK;
 using game::UserData;
 
-class ServerFlowTest : public SdkFixture {
-protected:
-    ServerFlowTest() {
-        server::ServerConfig config;
-        config.port = 0;
-        config.dataDir = temp.path() / "server";
-        config.seed = true;
-        std::string why;
-        server_ = server::GameServer::Open(std::move(config), why);
-        if (!server_ || !server_->Start(why)) {
-            ADD_FAILURE() << "the local server did not start: " << why;
-            return;
-        }
-        InstallTexts();
-        EXPECT_TRUE(game::GameConfigs::InitNormalConfig());
-        game::BundleVersion build;
-        build.curServerUrl = game::ServerType::local;
-        build.serverUrls[static_cast<std::size_t>(game::ServerType::local)] = server_->BaseUrl();
-        context->EmplaceService<game::BundleVersion>(build);
-        game::SdkDesktopConfig sdkConfig;
-        sdkConfig.server = server_->BaseUrl();
-        sdkConfig.account = "seed-adult";
-        sdkConfig.ageGroup = game::SdkAgeGroup::adult;
-        sdkConfig.answerDelay = 0;
-        Configure(sdkConfig);
-        net = NetMgr::Instance();
-        proxy = std::make_shared<game::PlayerInfoProxy>();
-        context->facade().RegisterProxy(proxy);
-        asker = engine::GameObject::Create("Asker");
-    }
-    // The client's connections close before the server stops.
-    ~ServerFlowTest() override {
-        context.reset();
-        server_.reset();
-    }
-
-    NetMgr::ReplyCallback Recorder(std::vector<Json>& into) {
-        return NetMgr::ReplyCallback(asker, [&into](const Json& reply) { into.push_back(reply); });
-    }
-
-    // What the login screen does: the SDK sign-in, the save record, the fixed key, "user/login",
-    // the reply applied.
-    Json SignInAndLogIn() {
-        auto signedIn = std::make_shared<std::optional<bool>>();
-        ThirdPartySDK::SignIn(game::Callback<bool>(asker, [signedIn](const bool& ok) { *signedIn = ok; }));
-        EXPECT_TRUE(WaitFor([&] { return signedIn->has_value(); })) << "the SDK answered";
-        EXPECT_EQ(*signedIn, true);
-        UserData::InitSaveData();
-        EXPECT_TRUE(GlobalData::Get().SetAesKey(game::Util::FixedRequestKey()));
-        std::vector<Json> login;
-        net->LoginByCorvane(Recorder(login));
-        EXPECT_TRUE(WaitFor([&] { return !login.empty(); }));
-        if (login.empty() || login[0].is_null()) {
-            ADD_FAILURE() << "the login was not answered";
-            return nullptr;
-        }
-        proxy->SetDataByLoginData(login[0]);
-        return login[0];
-    }
-
-    // No log line holds any of `secrets`.
-    void ExpectNoLineHolds(const std::vector<std::string>& secrets) const {
-        for (const std::string& line : recorder->lines)
-            for (const std::string& secret : secrets) {
-                if (!secret.empty()) {
-                    EXPECT_EQ(line.find(secret), std::string::npos) << "a log line holds a secret: " << line;
-                }
-            }
-    }
-
-    std::unique_ptr<server::GameServer> server_;
-    NetMgr* net = nullptr;
-    std::shared_ptr<game::PlayerInfoProxy> proxy;
-    engine::Ref<engine::GameObject> asker;
-};
+class ServerFlowTest : public ServerFlowFixture {};
 
 TEST_F(ServerFlowTest, SignInLoginARequestUnderTheSessionKeyAndLogout) {
     ASSERT_TRUE(server_);
