@@ -92,8 +92,8 @@ public:
         ReplyCallback action;
         std::int64_t playerId = -1;  // the account it belongs to (UserData.userId when it was made)
         bool sending = false;        // an attempt of it is under way
-        // A publish upload's plain level file and picture (none for every other request): the
-        // level file is enciphered afresh at each resend, the request key's part too.
+        // A publish upload's level file, kept plain, and its picture (none for every other
+        // request): each resend enciphers the record and the level file afresh.
         std::shared_ptr<const std::string> config;
         std::shared_ptr<const std::vector<std::uint8_t>> png;
     };
