@@ -15,6 +15,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/text/Utf7.h"
 #include "framework/managers/GlobalMgr.h"
+#include "framework/util/Download.h"
 
 namespace game {
 namespace fs = std::filesystem;
@@ -37,19 +38,25 @@ std::string LowerAscii(std::string_view text) {
     return out;
 }
 
+// At once, with the image loader's checks of size and dimensions.
 std::shared_ptr<engine::Texture2D> LoadTexture(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec || size > Download::kMaxPictureBytes) {
+        engine::LogWarning(fmt::format("[DataMgr] the picture {} is missing or larger than {} bytes", path,
+                                       Download::kMaxPictureBytes));
+        return nullptr;
+    }
     auto bytes = engine::ReadFile(path);
     if (!bytes) return nullptr;
-    auto texture = std::make_shared<engine::Texture2D>();
-    if (!texture->LoadImage(*bytes)) return nullptr;
+    std::string why;
+    auto texture = Download::DecodePicture(*bytes, why);
+    if (!texture) {
+        engine::LogWarning(fmt::format("[DataMgr] the picture {} cannot be used: {}", path, why));
+        return nullptr;
+    }
     texture->SetName(fs::path(path).stem().string());
     return texture;
-}
-
-// The image loader's way: the callback is dropped when its owner has died.
-void Deliver(const engine::OwnerToken& owner, const DataMgr::TextureCallback& callback,
-             std::shared_ptr<engine::Texture2D> texture) {
-    if (callback && owner.alive()) callback(std::move(texture));
 }
 
 }  // namespace
@@ -274,7 +281,7 @@ void DataMgr::GetCustomPicture(int slot, int n, engine::OwnerToken owner, Textur
     if (!file) return;
     std::string path = customPath + file->guid + "_" + std::to_string(n) + ".png";
     if (!IsRegularFile(path)) return;
-    Deliver(owner, callback, LoadTexture(path));
+    LoadPicture(std::move(path), std::move(owner), std::move(callback));
 }
 
 std::optional<engine::Bytes> DataMgr::GetCustomPicture(int slot, int n) {
@@ -393,12 +400,12 @@ std::optional<CustomProxyRecords::ConfigJson> DataMgr::GetAutoSaveJson() {
 
 void DataMgr::GetAutoSavePicture(int n, engine::OwnerToken owner, TextureCallback callback) {
     std::string path = dataRoot_ + "/Custom/" + std::string(kAutoSaveName) + "_" + std::to_string(n) + ".png";
-    if (IsRegularFile(path)) Deliver(owner, callback, LoadTexture(path));
+    if (IsRegularFile(path)) LoadPicture(std::move(path), std::move(owner), std::move(callback));
 }
 
 void DataMgr::GetPublicSamplePicture(int n, engine::OwnerToken owner, TextureCallback callback) {
     std::string path = dataRoot_ + "/Custom/sample" + std::to_string(n) + ".png";
-    if (IsRegularFile(path)) Deliver(owner, callback, LoadTexture(path));
+    if (IsRegularFile(path)) LoadPicture(std::move(path), std::move(owner), std::move(callback));
 }
 
 std::optional<engine::Bytes> DataMgr::GetPublicSamplePicture(int n) {
@@ -487,13 +494,22 @@ std::optional<engine::Json> DataMgr::GetPublishedLevelJson(int uid, int lid) {
 
 void DataMgr::GetPublishedLevelPicture(int uid, int lid, std::string_view name, engine::OwnerToken owner,
                                        TextureCallback callback) {
-    Deliver(owner, callback, GetPublishedLevelPicture(uid, lid, name));
+    // No test of the file first: a missing one is the loader's failure, reported as any other.
+    LoadPicture(PublishedPicturePath(uid, lid, name), std::move(owner), std::move(callback));
 }
 
 std::shared_ptr<engine::Texture2D> DataMgr::GetPublishedLevelPicture(int uid, int lid, std::string_view name) {
     std::string path = PublishedPicturePath(uid, lid, name);
     if (!IsRegularFile(path)) return nullptr;
     return LoadTexture(path);
+}
+
+void DataMgr::LoadPicture(std::string path, engine::OwnerToken owner, TextureCallback callback) {
+    if (!callback || !owner.alive()) return;
+    Download::PictureCallback done(std::move(owner), [callback = std::move(callback)](
+                                                         const std::shared_ptr<engine::Texture2D>& picture) { callback(picture); });
+    engine::StartTask(*this, Download::LoadPicture(DownloadSource::LocalFile, std::move(path),
+                                                   std::string(Download::kPictureTag), std::move(done)));
 }
 
 // Device id ----------------------------------------------------------------------------------------

@@ -85,8 +85,9 @@ public:
     int CustomIdxByGuid(std::string_view guid);
     // Whether some level has this name, ignoring the case of ASCII letters.
     bool CheckCustomName(std::string_view name);
-    // Picture n of a slot's level. The callback gets the picture at once (nothing when the slot
-    // or the file is missing), unless its owner has died.
+    // Picture n of a slot's level, through the image loader: the callback gets the picture (or
+    // none when it does not load) on a later frame, unless its owner has died; nothing happens when
+    // the slot or the file is missing.
     void GetCustomPicture(int slot, int n, engine::OwnerToken owner, TextureCallback callback);
     std::optional<engine::Bytes> GetCustomPicture(int slot, int n);
     bool CheckCustomPicture(int slot, int n);
@@ -117,7 +118,8 @@ public:
     // when the cached file cannot be read.
     LevelConfigJson GetLevelConfigJson(int uid, int lid);
     std::optional<engine::Json> GetPublishedLevelJson(int uid, int lid);
-    // The callback gets the picture, or nullptr when there is none.
+    // Through the image loader, later: the callback gets the picture, or nullptr when it does not
+    // load (a missing file too, which counts as a failed load). The other form reads at once.
     void GetPublishedLevelPicture(int uid, int lid, std::string_view name, engine::OwnerToken owner,
                                   TextureCallback callback);
     std::shared_ptr<engine::Texture2D> GetPublishedLevelPicture(int uid, int lid, std::string_view name);
@@ -139,6 +141,8 @@ private:
         std::string name;  // decoded
     };
     std::vector<LevelFile> ListCustomFiles(std::string_view method);
+    // The image loader's local-file load, a task of this manager.
+    void LoadPicture(std::string path, engine::OwnerToken owner, TextureCallback callback);
     std::optional<LevelFile> SlotFile(int slot, std::string_view method, bool logError = true);
     bool EnsureFolder(const std::string& folder, std::string_view method);
     bool WriteTextFile(const std::string& path, std::string_view utf8Text, TextEncoding encoding, std::string_view method);

@@ -18,6 +18,7 @@
 #include "framework/config/BundleVersion.h"
 #include "framework/managers/GlobalMgr.h"
 #include "framework/util/UtilCipher.h"
+#include "protocol/ObjectStore.h"
 
 namespace game {
 namespace {

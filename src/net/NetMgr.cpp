@@ -8,6 +8,7 @@
 
 #include "data/GlobalData.h"
 #include "data/UserData.h"
+#include "engine/app/Provided.h"
 #include "engine/assets/Bundle.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/json/JsonText.h"
@@ -23,6 +24,8 @@
 #include "framework/screens/UtilPopup.h"
 #include "framework/screens/VUIMgr.h"
 #include "net/NetNames.h"
+#include "protocol/GameRequests.h"
+#include "protocol/ObjectStore.h"
 #include "protocol/Wire.h"
 
 namespace game {
@@ -61,12 +64,14 @@ void NetMgr::Awake() {
         auto listener = std::make_shared<ResetListener>(engine::Ref<NetMgr>(this));
         if (app->facade().RegisterMediator(listener)) resetListener_ = std::move(listener);
     }
+    ProvidePictureReport();
 }
 
 void NetMgr::OnDestroy() {
     if (resetListener_)
         if (AppFacade* app = AppFacade::GetInstance()) app->facade().RemoveMediator(resetListener_->MediatorName());
     resetListener_.reset();
+    if (pictureReport_) engine::Withdraw(pictureReport_.get());
     Singleton<NetMgr>::OnDestroy();
 }
 
@@ -141,6 +146,19 @@ engine::HttpRequestPtr NetMgr::Send(const Attempt& attempt, const std::string& k
     }
     auto request = engine::HttpRequest::PostForm(attempt.url);
     request->AddField(std::string(protocol::kBodyField), std::move(*field));
+    if (attempt.config) {
+        // A level file is always under the fixed key, whatever the session's.
+        auto file = protocol::EncipherLevelFile(*attempt.config, BundleVersion::Instance().requestKey);
+        if (!file) {
+            why = "the fixed request key cannot be used";
+            return nullptr;
+        }
+        namespace upload = protocol::upload;
+        request->AddFile(std::string(upload::kConfigPart), std::string(upload::kConfigFile),
+                         std::string(upload::kConfigType), std::vector<std::uint8_t>(file->begin(), file->end()));
+        request->AddFile(std::string(upload::kPicturePart), std::string(upload::kPictureFile),
+                         std::string(upload::kPictureType), attempt.png ? *attempt.png : std::vector<std::uint8_t>());
+    }
     request->SetHeader(std::string(protocol::kTokenHeader), UserData::Get().myToken);
     request->SetTimeout(timeOut);
     // A refused address ends the request in Error at once, which the caller reads as any other.
@@ -151,30 +169,9 @@ engine::HttpRequestPtr NetMgr::Send(const Attempt& attempt, const std::string& k
 NetMgr::Outcome NetMgr::Read(const engine::HttpRequest& request, const std::string& key) {
     Outcome o;
     o.state = request.state();
-    switch (o.state) {
-        case engine::HttpRequestState::Finished:
-            if (!engine::IsSuccessStatus(request.status())) {
-                o.message = fmt::format(
-                    "Request finished Successfully, but the server sent an error. Status Code: {}-{} Message: {}",
-                    request.status(), request.statusMessage(), RedactedText(request.text()));
-                return o;
-            }
-            break;
-        case engine::HttpRequestState::Error:
-            o.message = "Request Finished with Error! " + request.error().value_or("No Exception");
-            return o;
-        case engine::HttpRequestState::Aborted:
-            o.message = "Request Aborted!";
-            return o;
-        case engine::HttpRequestState::ConnectionTimedOut:
-            o.message = "Connection Timed Out!";
-            return o;
-        case engine::HttpRequestState::TimedOut:
-            o.message = "Processing the request Timed Out!";
-            return o;
-        default:
-            o.message = fmt::format("Request ended in state {}", engine::HttpRequestStateName(o.state));
-            return o;
+    if (o.state != engine::HttpRequestState::Finished || !engine::IsSuccessStatus(request.status())) {
+        o.message = Download::FailureText(request);
+        return o;
     }
     o.body = std::string(request.text());
     const std::string code = request.ResponseHeader(protocol::kErrcodeHeader).value_or("");
@@ -230,27 +227,36 @@ void NetMgr::Settle(Attempt a, Outcome o) {
         if (!a.holds) a.callback.Invoke(engine::Json());
         return;
     }
+    const bool upload = a.config != nullptr;
     if (o.answered && IsSuccessCode(o.code)) {
         Forget(a.sendId);
-        engine::Log(
-            fmt::format("[{}] <color=#EBFF4A>Response from {}</color>\nJsonData: {}", a.method, a.url, Redacted(o.reply)));
+        engine::Log(fmt::format("[{}] <color=#EBFF4A>{} from {}</color>\nJsonData: {}", a.method,
+                                upload ? "Publish" : "Response", a.url, Redacted(o.reply)));
         a.callback.Invoke(o.reply);
         if (a.holds) ResendFirstHeld();
         return;
     }
 
     const std::string_view stateName = engine::HttpRequestStateName(o.state);
-    const std::string failure = fmt::format("[{}] <color=#EBFF4A>Response from {}</color>, errcode: {}, State: {}\nError: {}",
-                                            a.method, a.url, o.code, stateName, o.message);
+    // An upload's failure is an ordinary line: its callers show their own message.
+    const std::string failure =
+        upload ? fmt::format("[{}] <color=#EBFF4A>Publish from {}</color>, State: {}\nError: {}", a.method, a.url,
+                             stateName, o.message)
+               : fmt::format("[{}] <color=#EBFF4A>Response from {}</color>, errcode: {}, State: {}\nError: {}", a.method,
+                             a.url, o.code, stateName, o.message);
+    auto logFailure = [&] {
+        if (upload) engine::Log(failure);
+        else engine::LogError(failure);
+    };
     if (!a.holds) {
-        engine::LogError(failure);
+        logFailure();
         a.callback.Invoke(engine::Json());
         return;
     }
     if (a.sendId != 0 && !Held(a.sendId)) {
         // Forgotten while this attempt was under way (another account's, or the reset's): it is
         // not held again.
-        engine::LogError(failure);
+        logFailure();
         a.callback.Invoke(engine::Json());
         return;
     }
@@ -267,7 +273,7 @@ void NetMgr::Settle(Attempt a, Outcome o) {
     if (o.state != engine::HttpRequestState::Finished)
         Util::ShowTipsPanel(fmt::format("{}({})", Util::Words("G_327"), stateName), true, true, false,
                             kMessageSeconds, true);
-    engine::LogError(failure);
+    logFailure();
     a.callback.Invoke(engine::Json());
 }
 
@@ -334,7 +340,8 @@ int NetMgr::Hold(const Attempt& attempt) {
     const int sid = NextHoldId();
     if (sid == 0) return 0;
     total = sid;
-    caches.push_back(MyCache{sid, attempt.url, attempt.json, attempt.method, attempt.callback, attempt.playerId});
+    caches.push_back(MyCache{sid, attempt.url, attempt.json, attempt.method, attempt.callback, attempt.playerId, false,
+                             attempt.config, attempt.png});
     redos[sid] = 0;
     return sid;
 }
@@ -376,8 +383,11 @@ void NetMgr::Redo(int sendId) {
     if (held->sending) return;  // its answer is on its way
     ++redos[sendId];
     held->sending = true;
-    Attempt attempt{held->url, held->json, held->action, held->method, sendId, true, held->playerId};
-    engine::StartTask(*this, EncryRequestProcess(engine::Ref<NetMgr>(this), std::move(attempt)));
+    Attempt attempt{held->url, held->json, held->action, held->method, sendId, true, held->playerId, held->config,
+                    held->png};
+    // Each attempt enciphers afresh, under the key in force now.
+    if (attempt.config) engine::StartTask(*this, PublishLevelProcess(engine::Ref<NetMgr>(this), std::move(attempt)));
+    else engine::StartTask(*this, EncryRequestProcess(engine::Ref<NetMgr>(this), std::move(attempt)));
 }
 
 void NetMgr::ResendFirstHeld() {

@@ -25,6 +25,10 @@
 // does a login reply for another player. Logout and the quit's logout report are sent once,
 // never held nor resent, and open no login.
 //
+// A level is published as one three-part upload that is settled exactly as the exchange (held,
+// resent, re-login); the downloads of level files and pictures are single GETs with a size limit
+// that hold and resend nothing (only the picture queue tries an entry again).
+//
 // Logging: each request function logs its body, each success its reply, with tokens, keys,
 // identity and device values masked wherever they sit in the tree; neither request key is ever
 // written.
@@ -44,6 +48,7 @@
 #include "framework/config/BundleVersion.h"
 #include "framework/managers/Singleton.h"
 #include "framework/util/Callback.h"
+#include "framework/util/Download.h"
 #include "protocol/ErrorTable.h"
 #include "protocol/GameRequests.h"
 
@@ -52,6 +57,11 @@ class Mediator;
 }
 
 namespace game {
+
+struct LevelCellData;
+namespace CustomProxyRecords {
+struct ConfigJson;
+}
 
 class NetMgr : public Singleton<NetMgr> {
 public:
@@ -83,6 +93,10 @@ public:
         ReplyCallback action;
         std::int64_t playerId = -1;  // the account it belongs to (UserData.userId when it was made)
         bool sending = false;        // an attempt of it is under way
+        // A publish upload's level file, kept plain, and its picture (none for every other
+        // request): each resend enciphers the record and the level file afresh.
+        std::shared_ptr<const std::string> config;
+        std::shared_ptr<const std::vector<std::uint8_t>> png;
     };
 
     // Held requests in the order they were held (which is the order they are resent in), and
@@ -93,7 +107,8 @@ public:
     // Seconds a request may take once connected; also how long the resending note shows.
     float timeOut = 60.f;
     std::string errcode = "0";
-    bool configLoading = false;
+    // Level-file downloads under way (ConfigLoading: any).
+    int configLoading = 0;
     std::string netErrorMsg;
     // The base address of each server slot, from the build configuration; the server-information
     // fetch may replace the current slot's.
@@ -248,6 +263,39 @@ public:
     const MyCache* FindCache(int sendId) const;
     int RedoCount(int sendId) const;
 
+    // Level publish and downloads ----------------------------------------------------------------------
+    using PictureCallback = Download::PictureCallback;
+    using TextCallback = Callback<std::optional<std::string>>;
+    // Level files and word lists are text of a few hundred kilobytes at most.
+    static constexpr std::size_t kMaxLevelFileBytes = std::size_t{2} << 20;
+    static constexpr std::size_t kMaxWordListBytes = std::size_t{4} << 20;
+    // Tries of one entry of the picture queue.
+    static constexpr int kImageTries = 5;
+
+    // "level/create": the publish record (JSON, under the request key), the level file (the
+    // level record under the fixed key) and the picture (PNG bytes as given), held and resent as
+    // every game request. The callback gets the reply, none after a failed attempt.
+    void PublishLevel(const LevelCellData& level, const CustomProxyRecords::ConfigJson& config,
+                      std::vector<std::uint8_t> png, ReplyCallback callback);
+    // A published level file: deciphered under the fixed key and parsed; none (logged) when it
+    // does not download, decipher or parse into a JSON object.
+    void DownloadLevelConfig(std::string url, ReplyCallback callback);
+    bool ConfigLoading() const { return configLoading > 0; }
+    // A picture from a server-supplied web address, in one attempt; never a local file.
+    void DownloadImage(std::string url, PictureCallback callback);
+    // A picture of this machine, by absolute path.
+    void LoadLocalImage(std::string absolutePath, PictureCallback callback);
+    // The picture queue, started by the caller on its own object: as many turns as `urls` had
+    // entries, each fetching the list's head (up to kImageTries times) and calling back with the
+    // picture or none. The callback must remove the head; a list emptied meanwhile ends it.
+    static engine::Task DownLoadImagesProcess(std::shared_ptr<std::vector<std::string>> urls, PictureCallback callback);
+    // A text file as UTF-8; none when it does not download.
+    void DownloadSensitiveWords(std::string url, TextCallback callback);
+    // What every failed download does beyond its log line, the local-file manager's picture loads
+    // included: the failure text becomes netErrorMsg, and the network note shows when the request
+    // did not finish.
+    void DownloadFailed(std::string_view failure, engine::HttpRequestState state);
+
     // The start-up's version flow -----------------------------------------------------------------
     // The server-information fetch (GetVersionConfigProcess): the file from the update host names
     // the game server of each client version; the entry of this build's version (+ "_ios" on an
@@ -305,6 +353,8 @@ private:
         int sendId = 0;
         bool holds = true;  // false: sent once, never held, called back exactly once
         std::int64_t playerId = -1;  // the account the request was made for
+        std::shared_ptr<const std::string> config;  // a publish upload's level file and picture
+        std::shared_ptr<const std::vector<std::uint8_t>> png;
     };
     // How a request ended.
     struct Outcome {
@@ -318,6 +368,9 @@ private:
 
     static engine::Task EncryRequestProcess(engine::Ref<NetMgr> self, Attempt attempt);
     static engine::Task LoginProcess(engine::Ref<NetMgr> self, Attempt attempt);
+    static engine::Task PublishLevelProcess(engine::Ref<NetMgr> self, Attempt attempt);
+    static engine::Task DownloadLevelConfigProcess(engine::Ref<NetMgr> self, std::string url, ReplyCallback callback);
+    static engine::Task DownloadSensitiveWordsProcess(engine::Ref<NetMgr> self, std::string url, TextCallback callback);
     // Both transports: sends under the request key in force, polls until the request ends, and
     // hands the outcome to `settle` (unless the manager is gone by then).
     using Settler = void (NetMgr::*)(Attempt, Outcome);
@@ -355,11 +408,13 @@ private:
     void OpenLoginPanel(int sendId);
     void CheckRedo(int sendId);
     void ShowServerMessage(std::string_view text);
+    void ProvidePictureReport();
     static std::string RedoId(int sendId);
 
     std::optional<protocol::ErrorTable> errInfo_;
     bool _isLogoutReport = false;
     std::shared_ptr<engine::mvc::Mediator> resetListener_;
+    std::unique_ptr<PictureLoadReport> pictureReport_;
 };
 
 }  // namespace game

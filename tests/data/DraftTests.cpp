@@ -307,22 +307,35 @@ TEST_F(DraftTest, RemovedLevelsPictureIsNeverPickedUpByANewLevel) {
     EXPECT_FALSE(files().CheckCustomPicture(0, 1));
 }
 
+// Through the image loader: never inside the call, on a later frame.
 TEST_F(DraftTest, PicturesArriveThroughTheCallbackWhileTheOwnerLives) {
     SaveNew("pic", Png(3, 5));
     engine::Texture2D owner;
     std::shared_ptr<engine::Texture2D> got;
-    files().GetCustomPicture(0, 1, owner, [&](std::shared_ptr<engine::Texture2D> t) { got = std::move(t); });
+    int arrivals = 0;
+    files().GetCustomPicture(0, 1, owner, [&](std::shared_ptr<engine::Texture2D> t) {
+        ++arrivals;
+        got = std::move(t);
+    });
+    EXPECT_EQ(arrivals, 0) << "not inside the call";
+    ASSERT_TRUE(RunUntil([&] { return arrivals > 0; }, 1.0));
     ASSERT_TRUE(got);
     EXPECT_EQ(got->width(), 3);
     EXPECT_EQ(got->height(), 5);
+    RunFor(0.5);
+    EXPECT_EQ(arrivals, 1);
 
     int calls = 0;
     files().GetCustomPicture(0, 2, owner, [&](auto) { ++calls; });  // no such picture: nothing happens
-    EXPECT_EQ(calls, 0);
     auto dead = std::make_unique<engine::Texture2D>();
     engine::OwnerToken deadToken(*dead);
     dead.reset();
     files().GetCustomPicture(0, 1, deadToken, [&](auto) { ++calls; });
+    // An owner that dies while its picture is on the way is not called either.
+    auto leaving = std::make_unique<engine::Texture2D>();
+    files().GetCustomPicture(0, 1, *leaving, [&](auto) { ++calls; });
+    leaving.reset();
+    RunFor(0.5);
     EXPECT_EQ(calls, 0);
 }
 
@@ -345,6 +358,7 @@ TEST_F(DraftTest, AutosaveIsSharedAndAlwaysNotReady) {
     engine::Texture2D owner;
     int width = 0;
     files().GetAutoSavePicture(1, owner, [&](std::shared_ptr<engine::Texture2D> t) { width = t ? t->width() : -1; });
+    EXPECT_TRUE(RunUntil([&] { return width != 0; }, 1.0));
     EXPECT_EQ(width, 2);
 
     std::ofstream(dataPath() / "Custom" / "AutoSave.json", std::ios::binary) << "garbage!!!!!!";
@@ -367,7 +381,8 @@ TEST_F(DraftTest, SamplePicturesAreReadFromTheSharedFolder) {
     EXPECT_EQ(*files().GetPublicSamplePicture(1), png);
     engine::Texture2D owner;
     int width = 0;
-    files().GetPublicSamplePicture(1, owner, [&](std::shared_ptr<engine::Texture2D> t) { width = t->width(); });
+    files().GetPublicSamplePicture(1, owner, [&](std::shared_ptr<engine::Texture2D> t) { width = t ? t->width() : -1; });
+    EXPECT_TRUE(RunUntil([&] { return width != 0; }, 1.0));
     EXPECT_EQ(width, 6);
 }
 

@@ -207,6 +207,24 @@ TEST_F(LoginApplyTest, SessionKeyAndStorageAddressChangeOnlyWhenGiven) {
     EXPECT_EQ(DownloadUrl(), "http://127.0.0.1:8123/oss");
 }
 
+// The store's address is https, except for a store on this machine, which the local server runs
+// over plain http.
+TEST_F(LoginApplyTest, AStoreOnThisMachineIsReachedOverPlainHttp) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"oss.joinery.example", "https://oss.joinery.example"},
+        {"127.0.0.1:8080/oss", "http://127.0.0.1:8080/oss"},
+        {"localhost:9/oss/", "http://localhost:9/oss"},
+        {"127.0.0.1.example/oss", "https://127.0.0.1.example/oss"},
+    };
+    for (const auto& [oss, base] : cases) {
+        SCOPED_TRACE(oss);
+        Json withStore = reply;
+        withStore["oss"] = oss;
+        ASSERT_TRUE(ApplyLogin(withStore));
+        EXPECT_EQ(DownloadUrl(), base);
+    }
+}
+
 TEST_F(LoginApplyTest, BackToTopResetRestoresTheFixedKeyAndSignsOut) {
     ASSERT_TRUE(ApplyLogin(reply));
     UserData::Get().saveData.dlcType = 0;

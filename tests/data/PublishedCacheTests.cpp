@@ -6,7 +6,9 @@
 
 #include "data/DataMgr.h"
 #include "data/GlobalData.h"
+#include "engine/app/Provided.h"
 #include "engine/render/Texture2D.h"
+#include "framework/util/Download.h"
 #include "DataFixture.h"
 #include "LevelSamples.h"
 #include "support/LogCapture.h"
@@ -112,15 +114,87 @@ TEST_F(PublishedCacheTest, PicturesAreCachedUnderTheirEncodedNames) {
     engine::Texture2D owner;
     int calls = 0;
     std::shared_ptr<engine::Texture2D> got = std::make_shared<engine::Texture2D>();
-    files().GetPublishedLevelPicture(7, 42, "small", owner, [&](std::shared_ptr<engine::Texture2D> t) {
-        ++calls;
-        got = std::move(t);
-    });
+    {
+        ExpectLog failed(LogLevel::Warning, "[DownloadImage] Download image (");
+        files().GetPublishedLevelPicture(7, 42, "small", owner, [&](std::shared_ptr<engine::Texture2D> t) {
+            ++calls;
+            got = std::move(t);
+        });
+        EXPECT_EQ(calls, 0) << "the loader answers later";
+        RunFor(0.5);
+    }
     EXPECT_EQ(calls, 1);  // a missing picture is reported as none
     EXPECT_FALSE(got);
 
     ExpectLog error(LogLevel::Error, "保存关卡42的图片big.png失败");
     EXPECT_FALSE(files().SavePublishLevelPicture(7, 42, "big", {}));
+}
+
+// The image loader's failures as the game-server client hears them (its network note).
+class ReportRecorder final : public game::PictureLoadReport {
+public:
+    void PictureNotLoaded(std::string_view failure, engine::HttpRequestState state) override {
+        seen.push_back({std::string(failure), state});
+    }
+    struct Seen {
+        std::string failure;
+        engine::HttpRequestState state;
+    };
+    std::vector<Seen> seen;
+};
+
+// A cached picture that is missing, too large, absurd in its size or no picture at all arrives
+// as none; a request that did not finish is reported, one that read a bad picture is not.
+TEST_F(PublishedCacheTest, APictureThatCannotBeUsedArrivesAsNone) {
+    ReportRecorder report;
+    engine::Provide<game::PictureLoadReport>(&report);
+    auto absurd = engine::Texture2D(2, 2).EncodeToPNG();
+    for (int i = 0; i < 4; ++i) {
+        absurd[16 + i] = static_cast<std::uint8_t>(20000u >> (24 - 8 * i));
+        absurd[20 + i] = static_cast<std::uint8_t>(12000u >> (24 - 8 * i));
+    }
+    auto tooLarge = engine::Texture2D(2, 2).EncodeToPNG();
+    tooLarge.resize(game::Download::kMaxPictureBytes + 1);
+    struct Case {
+        const char* name;
+        std::optional<engine::Bytes> bytes;  // none: no file
+        bool reported;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, true, "no such file"},
+        {"larger than the limit", tooLarge, true, "larger than the limit"},
+        {"20000 x 12000", absurd, false, "20000 x 12000 pixels"},
+        {"not a picture", engine::Bytes{'n', 'o', 'p', 'e'}, false, "no PNG or JPEG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        report.seen.clear();
+        if (c.bytes) {
+            ASSERT_TRUE(files().SavePublishLevelPicture(7, 42, c.name, *c.bytes));
+        }
+        engine::Texture2D owner;
+        std::vector<std::shared_ptr<engine::Texture2D>> got;
+        {
+            ExpectLog failed(LogLevel::Warning, "[DownloadImage] Download image (");
+            ExpectLog why(LogLevel::Warning, c.reported ? std::string("failed.") : c.why);
+            files().GetPublishedLevelPicture(7, 42, c.name, owner,
+                                             [&](std::shared_ptr<engine::Texture2D> t) { got.push_back(std::move(t)); });
+            RunFor(0.5);
+        }
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_FALSE(got[0]);
+        ASSERT_EQ(report.seen.size(), c.reported ? 1u : 0u);
+        if (c.reported) {
+            EXPECT_EQ(report.seen[0].state, engine::HttpRequestState::Error);
+            EXPECT_NE(report.seen[0].failure.find(c.why), std::string::npos) << report.seen[0].failure;
+        }
+        if (c.bytes) {
+            ExpectLog refused(LogLevel::Warning, "[DataMgr] the picture");
+            EXPECT_FALSE(files().GetPublishedLevelPicture(7, 42, c.name)) << "read at once: the same checks";
+        }
+    }
+    engine::Withdraw<game::PictureLoadReport>(&report);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // The game against its local server over real HTTP on 127.0.0.1: a server started in-process for
 // each test (a free port, a temporary data folder, the seeded world), the game's own HTTP client on
-// libcurl, the desktop SDK signing in through the server's publisher sign-in with the seeded
-// account "seed-adult" (player 2, "Ada").
+// libcurl, the desktop SDK signing in through the server's publisher sign-in as the seeded adult,
+// the player's proxy registered, and a caller whose callbacks are recorded.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -26,9 +26,9 @@
 
 namespace startup_flow {
 
-class ServerFlowTest : public SdkFixture {
+class ServerFlowFixture : public SdkFixture {
 protected:
-    ServerFlowTest() {
+    ServerFlowFixture() {
         server::ServerConfig config;
         config.port = 0;
         config.dataDir = temp.path() / "server";
@@ -57,7 +57,7 @@ protected:
         asker = engine::GameObject::Create("Asker");
     }
     // The client's connections close before the server stops.
-    ~ServerFlowTest() override {
+    ~ServerFlowFixture() override {
         context.reset();
         server_.reset();
     }
@@ -113,5 +113,8 @@ protected:
     std::shared_ptr<game::PlayerInfoProxy> proxy;
     engine::Ref<engine::GameObject> asker;
 };
+
+// The flows' own fixture, shared by every file of them (one fixture class per test suite).
+class ServerFlowTest : public ServerFlowFixture {};
 
 }  // namespace startup_flow

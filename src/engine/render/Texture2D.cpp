@@ -153,6 +153,15 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
     return Color::Lerp(bottom, top, ty);
 }
 
+std::optional<Texture2D::ImageHeader> Texture2D::ReadImageHeader(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
+    ImageHeader header;
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &header.width, &header.height,
+                               &header.channels))
+        return std::nullopt;
+    return header;
+}
+
 bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         LogWarning(fmt::format("[Texture2D.LoadImage] '{}': {} bytes is not an image", name(), bytes.size()));

@@ -4,6 +4,7 @@
 // bottom-left pixel and GetPixels32() starts with the bottom row. Image files store the top
 // row first; LoadImage and the encoders turn the rows over.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,15 @@ public:
     // Replaces size and pixels with a decoded PNG or JPEG (RGBA32 if the file has alpha, else
     // RGB24), and applies. A file that does not decode is logged and changes nothing.
     bool LoadImage(std::span<const std::uint8_t> bytes);
+    // The size and channel count a PNG or JPEG file declares, read from its header without
+    // decoding it, so a caller can refuse a picture too large for its use first; none for bytes
+    // that are no such file.
+    struct ImageHeader {
+        int width = 0;
+        int height = 0;
+        int channels = 0;
+    };
+    static std::optional<ImageHeader> ReadImageHeader(std::span<const std::uint8_t> bytes);
     // Empty (and logged) for an empty picture. JPEG drops alpha; quality is 1..100.
     std::vector<std::uint8_t> EncodeToPNG() const;
     std::vector<std::uint8_t> EncodeToJPG(int quality = 75) const;

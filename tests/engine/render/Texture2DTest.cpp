@@ -224,6 +224,40 @@ TEST(Texture2DTest, BadInputChangesNothing) {
     EXPECT_EQ(tex.GetPixels32(), before);
 }
 
+// The header tells a picture's size before anything is decoded, also the size a damaged or
+// hostile file claims.
+TEST(Texture2DTest, TheHeaderGivesTheDeclaredSizeWithoutDecoding) {
+    Texture2D rgba(5, 3);
+    auto png = rgba.EncodeToPNG();
+    auto header = Texture2D::ReadImageHeader(png);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->width, 5);
+    EXPECT_EQ(header->height, 3);
+    EXPECT_EQ(header->channels, 4);
+    Texture2D rgb(2, 7, TextureFormat::RGB24);
+    header = Texture2D::ReadImageHeader(rgb.EncodeToJPG());
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->width, 2);
+    EXPECT_EQ(header->height, 7);
+
+    // IHDR's width and height (big-endian, bytes 16 to 23) say 20000 x 12000; no pixel data
+    // of that size exists.
+    auto claimed = png;
+    const std::uint32_t w = 20000, h = 12000;
+    for (int i = 0; i < 4; ++i) {
+        claimed[16 + i] = static_cast<std::uint8_t>(w >> (24 - 8 * i));
+        claimed[20 + i] = static_cast<std::uint8_t>(h >> (24 - 8 * i));
+    }
+    header = Texture2D::ReadImageHeader(claimed);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->width, 20000);
+    EXPECT_EQ(header->height, 12000);
+
+    EXPECT_FALSE(Texture2D::ReadImageHeader({}));
+    const std::vector<std::uint8_t> text{'n', 'o', 'p', 'e'};
+    EXPECT_FALSE(Texture2D::ReadImageHeader(text));
+}
+
 TEST(Texture2DTest, ReinitializeClearsAndRefusesImpossibleSizes) {
     Texture2D tex(2, 2);
     tex.SetPixel32(0, 0, {1, 2, 3, 4});
