@@ -179,6 +179,7 @@ public:
     static std::string GetChannelConfigUrl();
     static std::string CostCoinUrl();
     static std::string BindUrl();
+    static std::string PublishLevelUrl();
 
     // Published levels. A level's "status" in "level/one" is 1 while it is listed.
     void RequestLevelData(int levelId, ReplyCallback callback);

@@ -72,7 +72,7 @@ void NetMgr::PublishLevel(const LevelCellData& level, const CustomProxyRecords::
     const engine::Json body = engine::ToJson(record);
     auto levelFile = std::make_shared<const std::string>(engine::ToJsonText(config));
     auto picture = std::make_shared<const std::vector<std::uint8_t>>(std::move(png));
-    const std::string url = Url(paths::kLevelCreate);
+    const std::string url = PublishLevelUrl();
     engine::Log(engine::Format(
         "[PublishLevel] <color=#00F8FB>Publish to {0}</color>\nJsonData: {1}\nConfig size: {2}kb\nPng size: {3}kb", url,
         engine::WriteJson(engine::Redactor().Redact(body)), Kilobytes(levelFile->size()), Kilobytes(picture->size())));

@@ -61,6 +61,7 @@ std::string NetMgr::LoginUrl() { return Url(paths::kDeviceLogin); }
 std::string NetMgr::LoginCorvaneUrl() { return Url(paths::kLogin); }
 std::string NetMgr::LogoutUrl() { return Url(paths::kLogout); }
 std::string NetMgr::InitPlayerInfoUrl() { return Url(paths::kPlayerInit); }
+std::string NetMgr::PublishLevelUrl() { return Url(paths::kLevelCreate); }
 std::string NetMgr::GetLevelDataUrl() { return Url(paths::kLevelOne); }
 std::string NetMgr::DeleteLevelUrl() { return Url(paths::kLevelDelete); }
 std::string NetMgr::ChallengeLevelUrl() { return Url(paths::kLevelChallenge); }

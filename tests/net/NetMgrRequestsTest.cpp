@@ -193,6 +193,7 @@ TEST_F(NetMgrRequestsTest, EveryEndpointAddressIsTheServersBaseAndItsPath) {
         {&NetMgr::LoginCorvaneUrl, "user/login"},
         {&NetMgr::LogoutUrl, "player/logout"},
         {&NetMgr::InitPlayerInfoUrl, "player/init"},
+        {&NetMgr::PublishLevelUrl, "level/create"},
         {&NetMgr::GetLevelDataUrl, "level/one"},
         {&NetMgr::DeleteLevelUrl, "level/delete"},
         {&NetMgr::ChallengeLevelUrl, "level/challenge"},
