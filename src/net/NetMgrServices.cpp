@@ -20,6 +20,7 @@
 #include "framework/managers/GlobalMgr.h"
 #include "framework/screens/UtilPopup.h"
 #include "framework/screens/VUIMgr.h"
+#include "framework/util/Download.h"
 #include "net/NetMgr.h"
 #include "net/NetNames.h"
 #include "protocol/Endpoints.h"
@@ -47,13 +48,7 @@ bool Answered(const engine::HttpRequest& request) {
     return request.state() == engine::HttpRequestState::Finished && engine::IsSuccessStatus(request.status());
 }
 
-std::string FailureText(const engine::HttpRequest& request) {
-    if (request.state() == engine::HttpRequestState::Finished)
-        return fmt::format("status {} {}", request.status(), request.statusMessage());
-    std::string text(engine::HttpRequestStateName(request.state()));
-    if (auto error = request.error()) text += ": " + *error;
-    return text;
-}
+using Download::FailureText;
 
 engine::HttpRequestPtr SendForm(std::string address, const engine::Json& fields) {
     auto request = engine::HttpRequest::PostForm(std::move(address));

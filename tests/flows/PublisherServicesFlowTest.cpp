@@ -45,12 +45,7 @@ TEST_F(ServerFlowTest, TheStartUpFindsItsServerAndItsVersionThenSignsIn) {
 // screened by the content-safety stand-in, whose signature and tokens are the build's constants.
 TEST_F(ServerFlowTest, AMinorsReportsAndANameScreenedByThePublishersServices) {
     ASSERT_TRUE(server_);
-    game::SdkDesktopConfig sdkConfig;
-    sdkConfig.server = server_->BaseUrl();
-    sdkConfig.account = "seed-minor";
-    sdkConfig.ageGroup = game::SdkAgeGroup::minor;
-    sdkConfig.answerDelay = 0;
-    Configure(sdkConfig);
+    SignInAs("seed-minor", game::SdkAgeGroup::minor);
     ASSERT_TRUE(SignInAndLogIn().is_object());
     EXPECT_EQ(UserData::Get().userId, 3);
     EXPECT_NE(UserData::Get().adult, 1);

@@ -45,16 +45,20 @@ protected:
         build.curServerUrl = game::ServerType::local;
         build.serverUrls[static_cast<std::size_t>(game::ServerType::local)] = server_->BaseUrl();
         context->EmplaceService<game::BundleVersion>(build);
-        game::SdkDesktopConfig sdkConfig;
-        sdkConfig.server = server_->BaseUrl();
-        sdkConfig.account = "seed-adult";
-        sdkConfig.ageGroup = game::SdkAgeGroup::adult;
-        sdkConfig.answerDelay = 0;
-        Configure(sdkConfig);
+        SignInAs("seed-adult", game::SdkAgeGroup::adult);
         net = game::NetMgr::Instance();
         proxy = std::make_shared<game::PlayerInfoProxy>();
         context->facade().RegisterProxy(proxy);
         asker = engine::GameObject::Create("Asker");
+    }
+    // The desktop SDK signs in to the server's publisher sign-in as this seeded account.
+    void SignInAs(std::string account, game::SdkAgeGroup group) {
+        game::SdkDesktopConfig sdkConfig;
+        sdkConfig.server = server_->BaseUrl();
+        sdkConfig.account = std::move(account);
+        sdkConfig.ageGroup = group;
+        sdkConfig.answerDelay = 0;
+        Configure(sdkConfig);
     }
     // The client's connections close before the server stops.
     ~ServerFlowFixture() override {
