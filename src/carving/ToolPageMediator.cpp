@@ -710,9 +710,12 @@ void ToolPageMediator::SetMaterialTextures(engine::Material& material, std::stri
 
 void ToolPageMediator::InitShadowColor() {
     if (!page_->shadowTex) return;
+    // Our projected shadow reads its colour's alpha as its strength: the level picks the colour,
+    // the scene keeps the strength it was made with.
+    const float strength = page_->shadowTex->shadowColor.a;
     page_->shadowTex->shadowColor = proxy_->configJson->Config.ShadowColor == 1
-                                        ? engine::Color(154 / 255.f, 78 / 255.f, 59 / 255.f, 1.f)
-                                        : engine::Color(0, 0, 0, 1.f);
+                                        ? engine::Color(154 / 255.f, 78 / 255.f, 59 / 255.f, strength)
+                                        : engine::Color(0, 0, 0, strength);
 }
 
 // Outlines -----------------------------------------------------------------------------------------
