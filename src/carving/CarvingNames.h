@@ -12,8 +12,9 @@ inline constexpr std::string_view kOvankSceneName = "Scenes/OvankScene";   // ex
 inline constexpr std::string_view kLevelSceneName = "Scenes/LevelScene";   // the designer's
 // The active scene's name that puts the page in the designer's mode.
 inline constexpr std::string_view kDesignerSceneShortName = "LevelScene";
-// The object of the level scenes that carries the page view.
-inline constexpr std::string_view kToolPanelName = "UIToolPanel";
+// The object of the level scenes that carries the page view (a page of its scene, not a panel the
+// page manager shows), also its screen's name.
+inline constexpr std::string_view kToolPageName = "UIToolPage";
 // The designer's level list.
 inline constexpr std::string_view kSelectScenePanelName = "UISelectScenePanel";
 

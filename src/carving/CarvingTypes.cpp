@@ -18,7 +18,7 @@
 namespace game {
 
 void RegisterCarvingTypes(engine::Registry& registry) {
-    RegisterScreen<UIToolPage, ToolPageMediator, ToolProxy>(registry, kToolPanelName);
+    RegisterScreen<UIToolPage, ToolPageMediator, ToolProxy>(registry, kToolPageName);
     RegisterScreen<UISelectScenePanel>(registry, kSelectScenePanelName);
     // Proxies.
     engine::mvc::RegisterProxyClass<CustomProxy>(registry);

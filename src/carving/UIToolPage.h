@@ -1,5 +1,5 @@
 #pragma once
-// The view of the official carving page (the object kToolPanelName of the level scenes): its
+// The view of the official carving page (the object kToolPageName of the level scenes): its
 // widgets and scene components, bound from the scene's template by the fields' own names. While
 // its mediator is set it hands the frame and the physics step to it.
 #include <memory>
