@@ -17,17 +17,6 @@ int GridIndex() {
     return global ? global->gridIndex : -1;
 }
 
-CarvingProxy::ObjectRef At(const std::vector<CarvingProxy::ObjectRef>& list, int index) {
-    return index >= 0 && static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)]
-                                                                        : CarvingProxy::ObjectRef();
-}
-
-void SetAt(std::vector<CarvingProxy::ObjectRef>& list, int index, CarvingProxy::ObjectRef holder) {
-    if (index < 0) return;
-    if (static_cast<std::size_t>(index) >= list.size()) list.resize(static_cast<std::size_t>(index) + 1);
-    list[static_cast<std::size_t>(index)] = std::move(holder);
-}
-
 }  // namespace
 
 std::map<int, std::vector<std::string>> CustomHelpPictures() {
@@ -53,32 +42,30 @@ bool CustomProxy::InitConfig() {
     return configJson != nullptr;
 }
 
-CarvingProxy::ObjectRef CustomProxy::combineMesh() const {
-    const int index = GridIndex();
-    return index == -1 ? _combineMesh : At(subCombineMesh, index);
-}
-void CustomProxy::SetCombineMesh(ObjectRef holder) {
-    const int index = GridIndex();
-    if (index == -1) _combineMesh = std::move(holder);
-    else SetAt(subCombineMesh, index, std::move(holder));
-}
-CarvingProxy::ObjectRef CustomProxy::combineMeshStatic() const {
-    const int index = GridIndex();
-    return index == -1 ? _combineMeshStatic : At(subCombineMeshStatic, index);
-}
+CarvingProxy::ObjectRef CustomProxy::combineMesh() const { return Current(_combineMesh, subCombineMesh); }
+void CustomProxy::SetCombineMesh(ObjectRef holder) { SetCurrent(_combineMesh, subCombineMesh, std::move(holder)); }
+CarvingProxy::ObjectRef CustomProxy::combineMeshStatic() const { return Current(_combineMeshStatic, subCombineMeshStatic); }
 void CustomProxy::SetCombineMeshStatic(ObjectRef holder) {
-    const int index = GridIndex();
-    if (index == -1) _combineMeshStatic = std::move(holder);
-    else SetAt(subCombineMeshStatic, index, std::move(holder));
+    SetCurrent(_combineMeshStatic, subCombineMeshStatic, std::move(holder));
 }
-CarvingProxy::ObjectRef CustomProxy::combineMeshHide() const {
+CarvingProxy::ObjectRef CustomProxy::combineMeshHide() const { return Current(_combineMeshHide, subCombineMeshHide); }
+void CustomProxy::SetCombineMeshHide(ObjectRef holder) { SetCurrent(_combineMeshHide, subCombineMeshHide, std::move(holder)); }
+
+CarvingProxy::ObjectRef CustomProxy::Current(const ObjectRef& main, const std::vector<ObjectRef>& subs) {
     const int index = GridIndex();
-    return index == -1 ? _combineMeshHide : At(subCombineMeshHide, index);
+    if (index == -1) return main;
+    return index >= 0 && static_cast<std::size_t>(index) < subs.size() ? subs[static_cast<std::size_t>(index)] : ObjectRef();
 }
-void CustomProxy::SetCombineMeshHide(ObjectRef holder) {
+
+void CustomProxy::SetCurrent(ObjectRef& main, std::vector<ObjectRef>& subs, ObjectRef holder) {
     const int index = GridIndex();
-    if (index == -1) _combineMeshHide = std::move(holder);
-    else SetAt(subCombineMeshHide, index, std::move(holder));
+    if (index == -1) {
+        main = std::move(holder);
+        return;
+    }
+    if (index < 0) return;
+    if (static_cast<std::size_t>(index) >= subs.size()) subs.resize(static_cast<std::size_t>(index) + 1);
+    subs[static_cast<std::size_t>(index)] = std::move(holder);
 }
 
 std::pair<double, double> CustomProxy::FollowRange() const {

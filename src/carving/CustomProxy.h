@@ -79,6 +79,9 @@ public:
     static std::optional<ConfigJson> GetObjConfig(std::string_view data, std::string_view context = "CustomProxy.GetObjConfig");
 
 private:
+    // The main part's holder for grid index -1, else the sub part's (none past the list).
+    static ObjectRef Current(const ObjectRef& main, const std::vector<ObjectRef>& subs);
+    static void SetCurrent(ObjectRef& main, std::vector<ObjectRef>& subs, ObjectRef holder);
     ObjectRef _combineMeshHide;
 };
 

@@ -654,35 +654,30 @@ std::shared_ptr<engine::Material> ToolPageMediator::GetPartMaterial(int index) {
     return CreateNormalMaterial(sub.CenterRoot, sub.MatIndex);
 }
 
-std::shared_ptr<engine::Material> ToolPageMediator::CreateNormalMaterial(std::string_view centre, int matIndex) {
-    auto material = std::make_shared<engine::Material>(std::string(engine::ShaderKindName(engine::ShaderKind::Wood)));
-    material->SetName(fmt::format("{}_{}", centre, matIndex));
+std::shared_ptr<engine::Material> ToolPageMediator::MakeWoodMaterial(engine::ShaderKind kind, engine::RenderingMode mode,
+                                                                    std::string_view centre, int matIndex) {
+    auto material = std::make_shared<engine::Material>(std::string(engine::ShaderKindName(kind)));
+    material->SetName(fmt::format("{}_{}_{}", centre, matIndex, engine::ShaderKindName(kind)));
     material->EnableKeyword("_NORMALMAP");
     material->EnableKeyword("_METALLICGLOSSMAP");
-    engine::SetupMaterialWithBlendMode(*material, engine::RenderingMode::Opaque);
+    engine::SetupMaterialWithBlendMode(*material, mode);
     SetMaterialTextures(*material, centre, matIndex);
     return material;
 }
 
+std::shared_ptr<engine::Material> ToolPageMediator::CreateNormalMaterial(std::string_view centre, int matIndex) {
+    return MakeWoodMaterial(engine::ShaderKind::Wood, engine::RenderingMode::Opaque, centre, matIndex);
+}
+
 std::shared_ptr<engine::Material> ToolPageMediator::CreateOffsetMaterial(std::string_view centre, int matIndex) {
-    auto material = std::make_shared<engine::Material>(std::string(engine::ShaderKindName(engine::ShaderKind::WoodOffset)));
-    material->SetName(fmt::format("{}_{}_select", centre, matIndex));
-    material->EnableKeyword("_NORMALMAP");
-    material->EnableKeyword("_METALLICGLOSSMAP");
-    engine::SetupMaterialWithBlendMode(*material, engine::RenderingMode::Transparent);
+    auto material = MakeWoodMaterial(engine::ShaderKind::WoodOffset, engine::RenderingMode::Transparent, centre, matIndex);
     material->EnableKeyword(engine::ShaderProperty::kEmission);
-    SetMaterialTextures(*material, centre, matIndex);
     return material;
 }
 
 std::shared_ptr<engine::Material> ToolPageMediator::CreateHideMaterial(std::string_view centre, int matIndex) {
-    auto material = std::make_shared<engine::Material>(std::string(engine::ShaderKindName(engine::ShaderKind::WoodAlphaHide)));
-    material->SetName(fmt::format("{}_{}_hide", centre, matIndex));
-    material->EnableKeyword("_NORMALMAP");
-    material->EnableKeyword("_METALLICGLOSSMAP");
-    engine::SetupMaterialWithBlendMode(*material, engine::RenderingMode::Transparent);
+    auto material = MakeWoodMaterial(engine::ShaderKind::WoodAlphaHide, engine::RenderingMode::Transparent, centre, matIndex);
     material->renderQueue = 3100;
-    SetMaterialTextures(*material, centre, matIndex);
     return material;
 }
 

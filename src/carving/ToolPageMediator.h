@@ -92,6 +92,8 @@ private:
     engine::Ref<engine::GameObject> MakeLine(const std::string& name, std::shared_ptr<engine::Material> material,
                                              float width, engine::Transform& follow, bool smooth);
     bool IsFirstExpansionLevel() const;
+    std::shared_ptr<engine::Material> MakeWoodMaterial(engine::ShaderKind kind, engine::RenderingMode mode,
+                                                       std::string_view centre, int matIndex);
     engine::Transform* ManagerTransform() const;
 
     std::shared_ptr<ToolProxy> proxy_;

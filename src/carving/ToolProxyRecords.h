@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/CustomConfig.h"
 #include "engine/json/Json.h"
 #include "engine/json/Record.h"
 
@@ -37,17 +38,10 @@ struct VectorInfo {
     }
 };
 
-// One scripted motion of a part in one step of the finish order.
-struct MotionSequence {
-    int OrderIndex = 0;
-    std::string MotionAction;  // "x,y,z" (a local target) or a direction name
-    double Time = 1;
-    template <class M>
-    static void Map(M& m) {
-        m.Field("OrderIndex", &MotionSequence::OrderIndex).Field("MotionAction", &MotionSequence::MotionAction);
-        m.Field("Time", &MotionSequence::Time);
-    }
-};
+// One scripted motion of a part in one step of the finish order: the step (OrderIndex), "x,y,z"
+// (a local target) or a direction name (MotionAction), the seconds (Time). The player-made levels
+// write the same record.
+using MotionSequence = CustomProxyRecords::MotionSequence;
 
 struct PartsSetting {
     std::string CenterRoot;  // the part's template in "dlc{0}/runtime"

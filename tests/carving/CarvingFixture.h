@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "carving/CarvingNames.h"
 #include "carving/CarvingTypes.h"
@@ -17,9 +18,21 @@
 #include "engine/scene/SceneManager.h"
 #include "framework/managers/GlobalMgr.h"
 #include "framework/screens/AppFacade.h"
+#include "framework/screens/ScreenNames.h"
 #include "support/ScreenFixture.h"
 
 namespace carving_test {
+
+// Hears what the page tells the menu.
+class MenuProbe : public engine::mvc::Mediator {
+public:
+    MenuProbe() : Mediator("MenuProbe", {}) {}
+    std::vector<std::string> ListNotificationInterests() const override {
+        return {std::string(game::kBackToMenuNotification), std::string(game::kLineUiGreyNotification)};
+    }
+    void HandleNotification(const engine::mvc::Notification& n) override { heard.push_back(n.name); }
+    std::vector<std::string> heard;
+};
 
 class CarvingFixture : public testing_support::ScreenFixture {
 protected:

@@ -269,15 +269,18 @@ std::shared_ptr<Object> Bundle::LoadAtlas(const Entry& e) {
     return atlas;
 }
 
-std::shared_ptr<Object> Bundle::LoadMesh(const Entry& e) {
+std::optional<Json> Bundle::ReadEntryJson(const Entry& e) {
     std::string content;
-    if (!ReadEntryFile(e, content)) return nullptr;
+    if (!ReadEntryFile(e, content)) return std::nullopt;
     std::string why;
     auto parsed = ParseJsonText(content, why);
-    if (!parsed) {
-        LogError(fmt::format("[Bundle.LoadAsset] {}:{}: invalid JSON in {}: {}", name_, e.path, e.file, why));
-        return nullptr;
-    }
+    if (!parsed) LogError(fmt::format("[Bundle.LoadAsset] {}:{}: invalid JSON in {}: {}", name_, e.path, e.file, why));
+    return parsed;
+}
+
+std::shared_ptr<Object> Bundle::LoadMesh(const Entry& e) {
+    auto parsed = ReadEntryJson(e);
+    if (!parsed) return nullptr;
     const Json& j = *parsed;
     auto fail = [&](std::string_view what) -> std::shared_ptr<Object> {
         LogError(fmt::format("[Bundle.LoadAsset] {}:{}: {} in {}", name_, e.path, what, e.file));
@@ -326,22 +329,18 @@ std::shared_ptr<Object> Bundle::LoadMesh(const Entry& e) {
         for (const Json& v : *tris) {
             int index = 0;
             if (!ReadJsonValue(v, index)) return fail("\"triangles\" must be a list of vertex indices");
+            if (index < 0 || static_cast<std::size_t>(index) >= count) return fail("\"triangles\" must be whole triangles of the vertices");
             indices.push_back(index);
         }
-        if (!mesh->SetTriangles(std::move(indices))) return fail("\"triangles\" must be whole triangles of the vertices");
+        if (indices.size() % 3 != 0) return fail("\"triangles\" must be whole triangles of the vertices");
+        mesh->SetTriangles(std::move(indices));
     }
     return mesh;
 }
 
 std::shared_ptr<Object> Bundle::LoadMaterial(const Entry& e) {
-    std::string content;
-    if (!ReadEntryFile(e, content)) return nullptr;
-    std::string why;
-    auto parsed = ParseJsonText(content, why);
-    if (!parsed) {
-        LogError(fmt::format("[Bundle.LoadAsset] {}:{}: invalid JSON in {}: {}", name_, e.path, e.file, why));
-        return nullptr;
-    }
+    auto parsed = ReadEntryJson(e);
+    if (!parsed) return nullptr;
     Json j = std::move(*parsed);
     auto fail = [&](std::string_view what) -> std::shared_ptr<Object> {
         LogError(fmt::format("[Bundle.LoadAsset] {}:{}: {} in {}", name_, e.path, what, e.file));

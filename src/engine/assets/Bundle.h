@@ -25,6 +25,7 @@
 //   "scale": [x, y]}}, "keywords": ["_EMISSION"]}
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,8 @@ private:
     std::shared_ptr<Texture2D> LoadTexture(const Entry& e);
     // The file's bytes, looked up first beside the listing that named it, then in every root.
     bool ReadEntryFile(const Entry& e, std::string& out);
+    // The file read as JSON; none (after an error line) when it is missing or no JSON.
+    std::optional<Json> ReadEntryJson(const Entry& e);
     void DropAssets();
 
     std::string name_;

@@ -8,7 +8,7 @@
 #include "carving/ToolProxy.h"
 #include "engine/core/GameObject.h"
 #include "framework/managers/GlobalMgr.h"
-#include "support/AppFixture.h"
+#include "framework/ManagerFixture.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -16,16 +16,9 @@ namespace {
 using engine::GameObject;
 using engine::Ref;
 
-class CarvingProxyTest : public testing_support::AppFixture {
+class CarvingProxyTest : public manager_test::ManagerFixture {
 protected:
-    static testing_support::AppSetup Settings() {
-        testing_support::AppSetup setup;
-        setup.bundles = testing_support::AppSetup::Bundles::Empty;
-        setup.scene = "Level";
-        setup.folderPrefix = "joinery-carving-proxy";
-        return setup;
-    }
-    CarvingProxyTest() : AppFixture(Settings()) {
+    CarvingProxyTest() {
         tool.configJson.emplace();
         auto& config = tool.configJson->Config;
         config.MainParts.VecInfo.DistanceMin = 8;

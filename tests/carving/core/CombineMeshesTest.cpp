@@ -8,7 +8,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "framework/managers/GlobalMgr.h"
-#include "support/AppFixture.h"
+#include "framework/ManagerFixture.h"
 
 namespace {
 
@@ -17,16 +17,9 @@ using engine::Ref;
 
 constexpr float kCell = 0.03f;
 
-class CombineMeshesTest : public testing_support::AppFixture {
+class CombineMeshesTest : public manager_test::ManagerFixture {
 protected:
-    static testing_support::AppSetup Settings() {
-        testing_support::AppSetup setup;
-        setup.bundles = testing_support::AppSetup::Bundles::Empty;
-        setup.scene = "Level";
-        setup.folderPrefix = "joinery-combine";
-        return setup;
-    }
-    CombineMeshesTest() : AppFixture(Settings()) { global = game::GlobalMgr::Instance(); }
+    CombineMeshesTest() { global = game::GlobalMgr::Instance(); }
 
     // A holder with the cells of an nx x ny x nz grid, named by number, 0.03 apart.
     Ref<GameObject> Grid(int nx, int ny, int nz) {

@@ -32,17 +32,6 @@ using engine::Vector3;
 
 constexpr float kCell = 0.03f;
 
-// Hears the notifications the page sends to the menu.
-class MenuProbe : public engine::mvc::Mediator {
-public:
-    MenuProbe() : Mediator("MenuProbe", {}) {}
-    std::vector<std::string> ListNotificationInterests() const override {
-        return {std::string(game::kBackToMenuNotification), std::string(game::kLineUiGreyNotification)};
-    }
-    void HandleNotification(const engine::mvc::Notification& n) override { heard.push_back(n.name); }
-    std::vector<std::string> heard;
-};
-
 class LevelBuildTest : public CarvingFixture {
 protected:
     std::vector<int> ShippedLevels(int dlcType) {
@@ -251,7 +240,7 @@ TEST_F(LevelBuildTest, EveryShippedLevelBuildsAndLeavesNothingBehind) {
 }
 
 TEST_F(LevelBuildTest, ALevelWithoutItsRecordGoesBackToTheMapInsteadOfHanging) {
-    auto probe = std::make_shared<MenuProbe>();
+    auto probe = std::make_shared<carving_test::MenuProbe>();
     engine::mvc::Facade::Current()->RegisterMediator(probe);
     testing_support::ExpectLog missing(engine::LogLevel::Error, "has no record of level 999");
     testing_support::ExpectLog refused(engine::LogLevel::Error, "level refused");

@@ -17,16 +17,6 @@ namespace {
 
 using carving_test::CarvingFixture;
 
-class Listener : public engine::mvc::Mediator {
-public:
-    Listener() : Mediator("Listener", {}) {}
-    std::vector<std::string> ListNotificationInterests() const override {
-        return {std::string(game::kBackToMenuNotification), std::string(game::kLineUiGreyNotification)};
-    }
-    void HandleNotification(const engine::mvc::Notification& n) override { heard.push_back(n.name); }
-    std::vector<std::string> heard;
-};
-
 class PageShellTest : public CarvingFixture {
 protected:
     void SetUp() override {
@@ -35,7 +25,7 @@ protected:
         ASSERT_TRUE(page && page->built());
         proxy = Proxy();
         view = page->page();
-        listener = std::make_shared<Listener>();
+        listener = std::make_shared<carving_test::MenuProbe>();
         engine::mvc::Facade::Current()->RegisterMediator(listener);
     }
     void Send(std::string_view name, engine::Value body = {}) { engine::mvc::Facade::Current()->SendNotification(name, std::move(body)); }
@@ -43,7 +33,7 @@ protected:
     std::shared_ptr<game::ToolPageMediator> page;
     std::shared_ptr<game::ToolProxy> proxy;
     engine::Ref<game::UIToolPage> view;
-    std::shared_ptr<Listener> listener;
+    std::shared_ptr<carving_test::MenuProbe> listener;
 };
 
 TEST_F(PageShellTest, PlayStartsInBoxModeWithTheIntroZoomAndTheToolBarsEntry) {
