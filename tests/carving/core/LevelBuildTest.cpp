@@ -14,6 +14,8 @@
 #include "framework/screens/ScreenNames.h"
 #include "carving/ColliderController.h"
 #include "data/GameConfigs.h"
+#include "data/GlobalData.h"
+#include "engine/json/JsonText.h"
 #include "engine/assets/BundleManager.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -254,6 +256,28 @@ TEST_F(LevelBuildTest, ALevelWithoutItsRecordGoesBackToTheMapInsteadOfHanging) {
     Leave(0);
     EXPECT_FALSE(Mediator());
     EXPECT_FALSE(Proxy());
+}
+
+// The level's number within its set comes from the stage table: the expansion's first level gets
+// its see-through materials, and a level played from the menu its hint allowance.
+TEST_F(LevelBuildTest, TheStageTableTellsTheFirstExpansionLevelAndTheHintAllowance) {
+    game::GlobalData::Get().stageIdToId = {{1101, 1}, {1102, 2}};
+    game::GameConfigs::Get().stageConfig = *engine::ParseJson(R"({"1": {"tip": 3}, "2": {"tip": 5}})", "test");
+    engine::mvc::Facade::Current()->RegisterProxy(std::make_shared<engine::mvc::Proxy>(std::string(game::kMenuProxyName)));
+    ASSERT_TRUE(PlayLevel(1, 1101));
+    auto first = Proxy();
+    ASSERT_TRUE(first->hideMat);
+    EXPECT_EQ(first->hideMat->shaderName, "Wood/AlphaHide");
+    EXPECT_EQ(first->hideMat->renderQueue, 3100);
+    EXPECT_EQ(first->hideSubMat.size(), first->configJson->Config.SubParts.size());
+    EXPECT_EQ(first->questUsageLimit, 3);
+    EXPECT_EQ(first->helpDic.at(0), (std::vector<std::string>{"6_1", "6_2"}));
+    Leave(1);
+    ASSERT_TRUE(PlayLevel(1, 1102));
+    EXPECT_FALSE(Proxy()->hideMat);
+    EXPECT_TRUE(Proxy()->hideSubMat.empty());
+    EXPECT_EQ(Proxy()->questUsageLimit, 5);
+    Leave(1);
 }
 
 }  // namespace
