@@ -4,6 +4,8 @@
 // so a build makes the same bytes each time.
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -26,5 +28,12 @@ struct BundleListing {
 bool GenerateWoodTextures(const std::filesystem::path& bundleDir, BundleListing& listing);
 bool GenerateUiShapes(const std::filesystem::path& bundleDir, BundleListing& listing);
 bool GenerateSounds(const std::filesystem::path& bundleDir, BundleListing& listing);
+bool GenerateBackgrounds(const std::filesystem::path& bundleDir, BundleListing& listing);
+// The canonical cell mesh ("meshes/cell" of "share/runtime").
+bool GenerateCellMesh(const std::filesystem::path& bundleDir, BundleListing& listing);
+// The block templates of one recipe (tools/blocks/*.json) into their bundle under the root, and
+// an empty bundle for each of its levels; each bundle's listing is appended to `listings`.
+bool GenerateBlockTemplates(const std::filesystem::path& recipeFile, const std::filesystem::path& root,
+                            std::vector<std::pair<std::filesystem::path, BundleListing>>& listings);
 
 }  // namespace assetgen

@@ -6,6 +6,9 @@
 //   a04  failure thud   a low 95 → 45 Hz knock with a muffled noise body, 0.35 s
 //   a05  whoosh         noise swept through a rising then falling low-pass, 0.45 s
 //   a06  coin           two bright square-ish notes, B5 then E6, 0.4 s
+//   e01  back           a short hollow wooden knock, 0.2 s
+//   e91  night          crickets: three bursts of a 4.2 kHz chirp, 1.5 s
+//   BGM03 carving music a slow plucked pentatonic phrase on A, 8 s, made to loop
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -118,6 +121,48 @@ std::vector<double> Coin() {
     return s;
 }
 
+std::vector<double> Knock() {
+    std::vector<double> s(static_cast<std::size_t>(0.2 * kRate));
+    Noise noise(6);
+    double low = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        low += (noise.Next() - low) * 0.2;
+        s[i] = (0.7 * std::sin(kTau * 320 * t) + 0.4 * std::sin(kTau * 740 * t) + 0.8 * low) * Envelope(t, 0.001, 0.03);
+    }
+    return s;
+}
+
+std::vector<double> Crickets() {
+    std::vector<double> s(static_cast<std::size_t>(1.5 * kRate));
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double burst = std::fmod(t, 0.5);  // a burst every half second
+        if (burst > 0.18) continue;
+        const double pulse = 0.5 - 0.5 * std::cos(kTau * 30 * burst);  // 30 pulses a second
+        s[i] = 0.3 * std::sin(kTau * 4200 * t) * pulse * std::sin(kTau * 0.5 * burst / 0.18 * 2);
+    }
+    return s;
+}
+
+std::vector<double> CarvingMusic() {
+    const double length = 8.0;
+    std::vector<double> s(static_cast<std::size_t>(length * kRate));
+    // A, C, D, E, G: one note every half second, a phrase that comes back to A.
+    const double notes[] = {220.0, 261.63, 293.66, 329.63, 392.0, 329.63, 293.66, 261.63,
+                            220.0, 293.66, 329.63, 392.0, 440.0, 392.0, 329.63, 261.63};
+    for (int n = 0; n < 16; ++n) {
+        const double start = n * 0.5;
+        for (std::size_t i = static_cast<std::size_t>(start * kRate); i < s.size(); ++i) {
+            const double t = static_cast<double>(i) / kRate - start;
+            if (t > 1.5) break;
+            const double f = notes[n];
+            s[i] += 0.2 * (std::sin(kTau * f * t) + 0.25 * std::sin(kTau * 2 * f * t)) * Envelope(t, 0.005, 0.35);
+        }
+    }
+    return s;
+}
+
 void Put16(std::vector<std::uint8_t>& b, unsigned v) {
     b.push_back(static_cast<std::uint8_t>(v & 0xFF));
     b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
@@ -176,7 +221,8 @@ bool GenerateSounds(const std::filesystem::path& bundleDir, BundleListing& listi
         const char* id;
         std::function<std::vector<double>()> make;
     };
-    const Sound sounds[] = {{"a01", Click}, {"a02", Pop}, {"a03", Chime}, {"a04", Thud}, {"a05", Whoosh}, {"a06", Coin}};
+    const Sound sounds[] = {{"a01", Click}, {"a02", Pop}, {"a03", Chime}, {"a04", Thud}, {"a05", Whoosh}, {"a06", Coin},
+                           {"e01", Knock}, {"e91", Crickets}, {"BGM03", CarvingMusic}};
     for (const Sound& s : sounds) {
         const std::string file = std::string("sounds/") + s.id + ".wav";
         if (!WriteWav(bundleDir / file, s.make())) return false;

@@ -1,9 +1,13 @@
-// joinery_assetgen <output root>: writes the generated bundles "share/runtime" (wood textures,
-// UI sprites) and "share/audio" (sound effects) under the root, each with its bundle.json.
+// joinery_assetgen <output root> [<block recipe>...]: writes the generated bundles
+// "share/runtime" (wood textures, UI sprites, backgrounds, the cell mesh) and "share/audio" (sound
+// effects) under the root, and for each recipe its content set's block templates and level
+// bundles, each with its bundle.json.
 // The listings are written last, so a run that fails leaves no listing naming missing files.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "Generators.h"
 
@@ -21,8 +25,8 @@ bool WriteListing(const std::filesystem::path& dir, const assetgen::BundleListin
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: joinery_assetgen <output root>\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: joinery_assetgen <output root> [<block recipe>...]\n");
         return 2;
     }
     const std::filesystem::path root = argv[1];
@@ -34,8 +38,15 @@ int main(int argc, char** argv) {
 
     assetgen::BundleListing runtime{"share/runtime"};
     assetgen::BundleListing audio{"share/audio"};
-    const bool ok = assetgen::GenerateWoodTextures(runtimeDir, runtime) && assetgen::GenerateUiShapes(runtimeDir, runtime) &&
-                    assetgen::GenerateSounds(audioDir, audio) && WriteListing(runtimeDir, runtime) &&
-                    WriteListing(audioDir, audio);
+    std::vector<std::pair<std::filesystem::path, assetgen::BundleListing>> blocks;
+    bool ok = assetgen::GenerateWoodTextures(runtimeDir, runtime) && assetgen::GenerateUiShapes(runtimeDir, runtime) &&
+              assetgen::GenerateBackgrounds(runtimeDir, runtime) && assetgen::GenerateCellMesh(runtimeDir, runtime) &&
+              assetgen::GenerateSounds(audioDir, audio);
+    for (int i = 2; ok && i < argc; ++i) ok = assetgen::GenerateBlockTemplates(argv[i], root, blocks);
+    ok = ok && WriteListing(runtimeDir, runtime) && WriteListing(audioDir, audio);
+    for (const auto& [dir, listing] : blocks) {
+        std::filesystem::create_directories(dir);
+        ok = ok && WriteListing(dir, listing);
+    }
     return ok ? 0 : 1;
 }

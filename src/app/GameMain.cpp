@@ -1,5 +1,7 @@
 #include "app/GameMain.h"
 
+#include "carving/CarvingTypes.h"
+
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -100,6 +102,7 @@ int RunGame(int argc, char** argv, bool headless) {
             if (!context.scenes().LoadScene(kDemoSceneName)) return EXIT_FAILURE;
         } else {
             RegisterStartUpScenes(context.scenes());
+            RegisterCarvingScenes(context.scenes());
             if (!context.scenes().LoadScene(kLogoSceneName)) return EXIT_FAILURE;
         }
         // The menu scene sets the game's rate; until then the logo runs at the same pace rather

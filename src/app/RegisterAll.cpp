@@ -2,6 +2,7 @@
 
 #include "account/AccountTypes.h"
 #include "app/DemoScene.h"
+#include "carving/CarvingTypes.h"
 #include "engine/app/EngineTypes.h"
 #include "framework/effects/EffectTypes.h"
 #include "framework/managers/FrameworkTypes.h"
@@ -20,6 +21,7 @@ void RegisterAll(engine::Registry& registry) {
     RegisterStartUpTypes(registry);
     RegisterEffectTypes(registry);
     RegisterNetTypes(registry);
+    RegisterCarvingTypes(registry);
     RegisterMenuTypes(registry);
     RegisterAccountTypes(registry);
     RegisterDemoTypes(registry);

@@ -10,6 +10,7 @@
 #include "engine/core/Registry.h"
 #include "engine/log/Log.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 
@@ -66,6 +67,7 @@ std::shared_ptr<void> AssetAsKind(const std::shared_ptr<Object>& asset, std::str
     if (kind == Atlas::kAssetKind) return as(static_cast<Atlas*>(nullptr));
     if (kind == Material::kAssetKind) return as(static_cast<Material*>(nullptr));
     if (kind == Template::kAssetKind) return as(static_cast<Template*>(nullptr));
+    if (kind == Mesh::kAssetKind) return as(static_cast<Mesh*>(nullptr));
     if (const AssetKindLoader* extra = FindAssetKind(kind)) return extra->cast(asset);
     return nullptr;
 }

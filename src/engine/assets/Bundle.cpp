@@ -14,6 +14,7 @@
 #include "engine/json/JsonText.h"
 #include "engine/log/Log.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Rect.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -146,6 +147,7 @@ std::shared_ptr<Object> Bundle::LoadEntry(const Entry& e) {
     if (e.kind == Sprite::kAssetKind) return LoadSprite(e);
     if (e.kind == Atlas::kAssetKind) return LoadAtlas(e);
     if (e.kind == Material::kAssetKind) return LoadMaterial(e);
+    if (e.kind == Mesh::kAssetKind) return LoadMesh(e);
     std::string content;
     if (!ReadEntryFile(e, content)) return nullptr;
     if (e.kind == TextAsset::kAssetKind) {
@@ -267,15 +269,78 @@ std::shared_ptr<Object> Bundle::LoadAtlas(const Entry& e) {
     return atlas;
 }
 
-std::shared_ptr<Object> Bundle::LoadMaterial(const Entry& e) {
+std::optional<Json> Bundle::ReadEntryJson(const Entry& e) {
     std::string content;
-    if (!ReadEntryFile(e, content)) return nullptr;
+    if (!ReadEntryFile(e, content)) return std::nullopt;
     std::string why;
     auto parsed = ParseJsonText(content, why);
-    if (!parsed) {
-        LogError(fmt::format("[Bundle.LoadAsset] {}:{}: invalid JSON in {}: {}", name_, e.path, e.file, why));
+    if (!parsed) LogError(fmt::format("[Bundle.LoadAsset] {}:{}: invalid JSON in {}: {}", name_, e.path, e.file, why));
+    return parsed;
+}
+
+std::shared_ptr<Object> Bundle::LoadMesh(const Entry& e) {
+    auto parsed = ReadEntryJson(e);
+    if (!parsed) return nullptr;
+    const Json& j = *parsed;
+    auto fail = [&](std::string_view what) -> std::shared_ptr<Object> {
+        LogError(fmt::format("[Bundle.LoadAsset] {}:{}: {} in {}", name_, e.path, what, e.file));
         return nullptr;
+    };
+    if (!j.is_object()) return fail("a mesh must be a JSON object");
+    // Every list is flat: three numbers a vertex or normal, two a texture coordinate.
+    auto numbers = [&](const char* key, std::size_t stride, std::vector<float>& out) {
+        auto it = j.find(key);
+        if (it == j.end()) return true;
+        if (!it->is_array() || it->size() % stride != 0) return false;
+        out.reserve(it->size());
+        for (const Json& v : *it) {
+            float f = 0;
+            if (!ReadJsonValue(v, f)) return false;
+            out.push_back(f);
+        }
+        return true;
+    };
+    std::vector<float> positions, normals, uv;
+    if (!numbers("vertices", 3, positions)) return fail("\"vertices\" must be a list of x, y, z numbers");
+    if (!numbers("normals", 3, normals)) return fail("\"normals\" must be a list of x, y, z numbers");
+    if (!numbers("uv", 2, uv)) return fail("\"uv\" must be a list of u, v numbers");
+    const std::size_t count = positions.size() / 3;
+    if (!normals.empty() && normals.size() / 3 != count) return fail("\"normals\" must have one entry per vertex");
+    if (!uv.empty() && uv.size() / 2 != count) return fail("\"uv\" must have one entry per vertex");
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetName(std::string(LastSegment(e.path)));
+    std::vector<Vector3> v3;
+    for (std::size_t i = 0; i < count; ++i) v3.emplace_back(positions[3 * i], positions[3 * i + 1], positions[3 * i + 2]);
+    mesh->SetVertices(std::move(v3));
+    if (!normals.empty()) {
+        std::vector<Vector3> n3;
+        for (std::size_t i = 0; i < count; ++i) n3.emplace_back(normals[3 * i], normals[3 * i + 1], normals[3 * i + 2]);
+        mesh->SetNormals(std::move(n3));
     }
+    if (!uv.empty()) {
+        std::vector<Vector2> t2;
+        for (std::size_t i = 0; i < count; ++i) t2.emplace_back(uv[2 * i], uv[2 * i + 1]);
+        mesh->SetUV(std::move(t2));
+    }
+    auto tris = j.find("triangles");
+    if (tris != j.end()) {
+        std::vector<int> indices;
+        if (!tris->is_array()) return fail("\"triangles\" must be a list of vertex indices");
+        for (const Json& v : *tris) {
+            int index = 0;
+            if (!ReadJsonValue(v, index)) return fail("\"triangles\" must be a list of vertex indices");
+            if (index < 0 || static_cast<std::size_t>(index) >= count) return fail("\"triangles\" must be whole triangles of the vertices");
+            indices.push_back(index);
+        }
+        if (indices.size() % 3 != 0) return fail("\"triangles\" must be whole triangles of the vertices");
+        mesh->SetTriangles(std::move(indices));
+    }
+    return mesh;
+}
+
+std::shared_ptr<Object> Bundle::LoadMaterial(const Entry& e) {
+    auto parsed = ReadEntryJson(e);
+    if (!parsed) return nullptr;
     Json j = std::move(*parsed);
     auto fail = [&](std::string_view what) -> std::shared_ptr<Object> {
         LogError(fmt::format("[Bundle.LoadAsset] {}:{}: {} in {}", name_, e.path, what, e.file));

@@ -11,16 +11,21 @@
 //    "rect": [x, y, w, h], "pivot": [0.5, 0.5], "border": [l, b, r, t], "ppu": 100},
 //   {"path": "icons", "kind": "Atlas", "file": "atlases/icons.png", "ppu": 100,
 //    "sprites": [{"name": "star", "rect": [x, y, w, h], "pivot": [..], "border": [..]}]},
-//   {"path": "wood", "kind": "Material", "file": "materials/wood.json"}]}
+//   {"path": "wood", "kind": "Material", "file": "materials/wood.json"},
+//   {"path": "cell", "kind": "Mesh", "file": "meshes/cell.json"}]}
 // Sprite rects are texture pixels from the bottom-left; without "rect" a sprite is the whole
 // texture. Sprites and atlases naming the same file share one decoded texture.
 //
+// A mesh file: {"vertices": [x, y, z, ...], "normals": [x, y, z, ...], "uv": [u, v, ...],
+//   "triangles": [i, j, k, ...]}, flat lists, one normal and texture coordinate per vertex (either
+//   may be left out), one sub-mesh.
 // A material file: {"name": "...", "shader": "Standard", "renderQueue": 2000,
 //   "floats": {"_Glossiness": 0.5}, "ints": {...}, "colors": {"_Color": [r, g, b, a] or "#RRGGBB"},
 //   "textures": {"_MainTex": "bundle:path" or {"texture": "bundle:path", "offset": [x, y],
 //   "scale": [x, y]}}, "keywords": ["_EMISSION"]}
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,9 +86,12 @@ private:
     std::shared_ptr<Object> LoadSprite(const Entry& e);
     std::shared_ptr<Object> LoadAtlas(const Entry& e);
     std::shared_ptr<Object> LoadMaterial(const Entry& e);
+    std::shared_ptr<Object> LoadMesh(const Entry& e);
     std::shared_ptr<Texture2D> LoadTexture(const Entry& e);
     // The file's bytes, looked up first beside the listing that named it, then in every root.
     bool ReadEntryFile(const Entry& e, std::string& out);
+    // The file read as JSON; none (after an error line) when it is missing or no JSON.
+    std::optional<Json> ReadEntryJson(const Entry& e);
     void DropAssets();
 
     std::string name_;

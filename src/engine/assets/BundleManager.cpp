@@ -14,6 +14,7 @@
 #include "engine/log/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 
@@ -23,8 +24,9 @@ namespace {
 
 BundleManager* gCurrent = nullptr;
 
-constexpr std::array<std::string_view, 6> kKinds{TextAsset::kAssetKind, Texture2D::kAssetKind, Sprite::kAssetKind,
-                                                  Atlas::kAssetKind,     Material::kAssetKind,  Template::kAssetKind};
+constexpr std::array<std::string_view, 7> kKinds{TextAsset::kAssetKind, Texture2D::kAssetKind, Sprite::kAssetKind,
+                                                  Atlas::kAssetKind,     Material::kAssetKind,  Template::kAssetKind,
+                                                  Mesh::kAssetKind};
 
 bool IsKnownKind(std::string_view kind) {
     for (auto k : kKinds)

@@ -42,6 +42,14 @@ void RegisterMethodExtendWidgetTypes(engine::Registry& registry) {
 
 namespace game::MethodExtend {
 
+void ForwardDrags(engine::GameObject& go, engine::ui::ScrollRect& scrollView) {
+    engine::Ref<engine::ui::ScrollRect> scroll(&scrollView);
+    PointerDragListener& drag = PointerDragListener::Get(go);
+    drag.SetOnBeginDrag(scroll, [scroll](engine::ui::PointerEventData& e) { scroll->OnBeginDrag(e); });
+    drag.SetOnDrag(scroll, [scroll](engine::ui::PointerEventData& e) { scroll->OnDrag(e); });
+    drag.SetOnEndDrag(scroll, [scroll](engine::ui::PointerEventData& e) { scroll->OnEndDrag(e); });
+}
+
 namespace {
 
 using engine::ui::Button;
@@ -65,13 +73,7 @@ void BindButton(Button& button, const engine::OwnerToken& owner, const PointerDe
                 engine::ui::ScrollRect* scrollView, bool monitor) {
     engine::GameObject& go = button.gameObject();
     PointerEventListener::Get(go).SetOnClick(owner, handler);
-    if (scrollView) {
-        engine::Ref<engine::ui::ScrollRect> scroll(scrollView);
-        PointerDragListener& drag = PointerDragListener::Get(go);
-        drag.SetOnBeginDrag(scroll, [scroll](engine::ui::PointerEventData& e) { scroll->OnBeginDrag(e); });
-        drag.SetOnDrag(scroll, [scroll](engine::ui::PointerEventData& e) { scroll->OnDrag(e); });
-        drag.SetOnEndDrag(scroll, [scroll](engine::ui::PointerEventData& e) { scroll->OnEndDrag(e); });
-    }
+    if (scrollView) ForwardDrags(go, *scrollView);
     if (monitor) MonitorButtonFX(go, 0);
 }
 

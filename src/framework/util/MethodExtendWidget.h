@@ -120,6 +120,10 @@ void BindUIClick(const engine::Component& pageView, engine::OwnerToken owner, Po
 void BindUIClick(const engine::Component& pageView, engine::OwnerToken owner, PointerDelegate handler,
                  engine::ui::ScrollRect& scrollView, bool monitor = false);
 
+// The object's begin-drag, drag and end-drag go to the scroll view, so a list of its items still
+// scrolls (the forwarding ends with the scroll view).
+void ForwardDrags(engine::GameObject& go, engine::ui::ScrollRect& scrollView);
+
 // Press feedback: on pointer down the object shrinks to 0.9 + threshold in 0.08 s, on pointer up
 // it goes back to 1 in 0.1 s (the shrink completed first); each axis keeps the sign of its scale,
 // so a mirrored widget stays mirrored. An object whose button is not interactable, or switched

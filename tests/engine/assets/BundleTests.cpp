@@ -12,6 +12,7 @@
 #include "engine/assets/Atlas.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/render/Mesh.h"
 #include "support/LogCapture.h"
 
 using namespace engine;
@@ -516,3 +517,46 @@ TEST_F(BundleTest, AListingNestedTooDeepIsRefused) {
 }
 
 }  // namespace assets_test
+
+// A mesh file: flat lists of vertices, normals, texture coordinates and triangles; a file whose
+// lists do not fit together is refused, never half read.
+TEST_F(BundleTest, MeshesLoadFromFlatListsAndBrokenOnesAreRefused) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* why;  // "" for a mesh that loads
+    };
+    const Case cases[] = {
+        {"quad", R"({"vertices": [0,0,0, 0,1,0, 1,1,0, 1,0,0], "normals": [0,0,-1, 0,0,-1, 0,0,-1, 0,0,-1],
+                     "uv": [0,0, 0,1, 1,1, 1,0], "triangles": [0,1,2, 0,2,3]})", ""},
+        {"bare", R"({"vertices": [0,0,0, 0,1,0, 1,1,0], "triangles": [0,1,2]})", ""},
+        {"ragged", R"({"vertices": [0,0,0, 0,1]})", "\"vertices\" must be a list of x, y, z numbers"},
+        {"fewnormals", R"({"vertices": [0,0,0, 0,1,0, 1,1,0], "normals": [0,0,1]})", "one entry per vertex"},
+        {"wordy", R"({"vertices": [0,0,"x"]})", "\"vertices\""},
+        {"outside", R"({"vertices": [0,0,0, 0,1,0, 1,1,0], "triangles": [0,1,5]})", "whole triangles"},
+        {"partial", R"({"vertices": [0,0,0, 0,1,0, 1,1,0], "triangles": [0,1]})", "whole triangles"},
+        {"list", R"([1, 2, 3])", "a mesh must be a JSON object"},
+    };
+    std::string listing = R"({"name": "test/meshes", "assets": [)";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        WriteFile(fmt::format("test/meshes/{}.json", cases[i].name), cases[i].text);
+        listing += fmt::format(R"({}{{"path": "{}", "kind": "Mesh", "file": "{}.json"}})", i ? ", " : "", cases[i].name, cases[i].name);
+    }
+    WriteFile("test/meshes/bundle.json", listing + "]}");
+    auto bundle = bundles->Load("test/meshes");
+    ASSERT_NE(bundle, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<ExpectLog> refused;
+        if (*c.why) refused.emplace(LogLevel::Error, c.why);
+        auto mesh = bundle->LoadAsset<engine::Mesh>(c.name);
+        ASSERT_EQ(mesh != nullptr, !*c.why);
+        if (mesh) {
+            EXPECT_EQ(mesh->triangles().size(), 3u * (mesh->vertexCount() == 4 ? 2 : 1));
+        }
+    }
+    auto quad = bundle->LoadAsset<engine::Mesh>("quad");
+    EXPECT_EQ(quad->normals()[2], engine::Vector3(0, 0, -1));
+    EXPECT_EQ(quad->uv()[2], engine::Vector2(1, 1));
+    EXPECT_EQ(quad->bounds().size(), engine::Vector3(1, 1, 0));
+}

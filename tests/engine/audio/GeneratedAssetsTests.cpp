@@ -12,6 +12,8 @@
 #include "engine/assets/BundleManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/json/Json.h"
+#include "engine/assets/Template.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 
@@ -62,9 +64,13 @@ TEST_F(GeneratedAssetsTest, RuntimeBundleLoadsAndEveryAssetDecodes) {
         auto asset = bundle->LoadAsset(path);
         ASSERT_TRUE(asset);
         if (bundle->KindOf(path) == engine::Texture2D::kAssetKind) {
+            // The woods tile at 256, the carving backgrounds are small gradients.
+            const int side = path.rfind("bg/", 0) == 0 ? 64 : 256;
             auto texture = bundle->LoadAsset<engine::Texture2D>(path);
-            EXPECT_EQ(texture->width(), 256);
-            EXPECT_EQ(texture->height(), 256);
+            EXPECT_EQ(texture->width(), side);
+            EXPECT_EQ(texture->height(), side);
+        } else if (bundle->KindOf(path) == engine::Mesh::kAssetKind) {
+            EXPECT_GT(bundle->LoadAsset<engine::Mesh>(path)->vertexCount(), 0);
         } else {
             ASSERT_EQ(bundle->KindOf(path), engine::Sprite::kAssetKind);
             auto sprite = bundle->LoadAsset<engine::Sprite>(path);
@@ -86,10 +92,59 @@ TEST_F(GeneratedAssetsTest, RuntimeBundleLoadsAndEveryAssetDecodes) {
                                "ui/icon_close", "ui/icon_star", "ui/icon_star_empty", "ui/icon_lock", "ui/icon_coin",
                                "ui/icon_gear"})
         EXPECT_TRUE(names.count(sprite)) << sprite;
+    // Each time of day has one background per result state.
+    for (const char* sky : {"day", "dusk", "night"})
+        for (int state = 0; state < 4; ++state) EXPECT_TRUE(names.count(std::string("bg/") + sky + "_" + std::to_string(state)));
     // Nine-sliced faces carry their borders.
     auto panel = bundle->LoadAsset<engine::Sprite>("ui/panel_rounded");
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->border(), engine::Vector4(40, 40, 40, 40));
+}
+
+// The carving cell is the engine's own cube, vertex for vertex: its order names the corners every
+// cut label and stored piece name is made of.
+TEST_F(GeneratedAssetsTest, TheCellMeshIsTheCanonicalCube) {
+    engine::BundleManager bundles(root);
+    auto bundle = bundles.Load("share/runtime");
+    ASSERT_TRUE(bundle);
+    auto cell = bundle->LoadAsset<engine::Mesh>("meshes/cell");
+    ASSERT_TRUE(cell);
+    const auto cube = engine::Mesh::CreateCube(0.03f);
+    ASSERT_EQ(cell->vertexCount(), 24);
+    for (int i = 0; i < 24; ++i) {
+        SCOPED_TRACE(i);
+        const auto at = static_cast<std::size_t>(i);
+        EXPECT_NEAR(glm::length(cell->vertices()[at] - cube->vertices()[at]), 0.f, 1e-6f);
+        EXPECT_EQ(cell->normals()[at], cube->normals()[at]);
+        EXPECT_EQ(cell->uv()[at], cube->uv()[at]);
+    }
+    EXPECT_EQ(cell->triangles(), cube->triangles());
+}
+
+// Each content set's block templates, their meshes and the bundles of its levels.
+TEST_F(GeneratedAssetsTest, BlockBundlesListTheirTemplatesAndMeshes) {
+    engine::BundleManager bundles(root);
+    for (const char* set : {"dlc0", "dlc1"}) {
+        SCOPED_TRACE(set);
+        auto bundle = bundles.Load(std::string(set) + "/runtime");
+        ASSERT_TRUE(bundle);
+        int templates = 0, meshes = 0;
+        for (const std::string& path : bundle->GetAllAssetNames()) {
+            SCOPED_TRACE(path);
+            if (bundle->KindOf(path) == engine::Template::kAssetKind) {
+                ++templates;
+                EXPECT_TRUE(bundle->LoadAsset<engine::Template>(path));
+            } else if (bundle->KindOf(path) == engine::Mesh::kAssetKind) {
+                ++meshes;
+                auto mesh = bundle->LoadAsset<engine::Mesh>(path);
+                ASSERT_TRUE(mesh);
+                EXPECT_EQ(mesh->vertexCount() % 4, 0);  // whole faces of cells
+            }
+        }
+        EXPECT_GE(templates, 6);
+        EXPECT_EQ(meshes * 2, templates);  // one shell per sub part, one sub part per main block
+        EXPECT_TRUE(fs::is_directory(fs::path(root) / set / "craft"));
+    }
 }
 
 TEST_F(GeneratedAssetsTest, AudioBundleListsEveryClipAndEachDecodes) {
@@ -114,13 +169,14 @@ TEST_F(GeneratedAssetsTest, AudioBundleListsEveryClipAndEachDecodes) {
         EXPECT_EQ(clip->frequency(), 44100);
         EXPECT_EQ(clip->channels(), 1);
         EXPECT_GT(clip->length(), 0.02f);
-        EXPECT_LT(clip->length(), 1.f);
+        // Effects are short; the night's ambience and the carving music are longer.
+        EXPECT_LT(clip->length(), id == "BGM03" ? 10.f : id == "e91" ? 2.f : 1.f);
         int peak = 0;
         for (std::int16_t s : clip->data()) peak = std::max(peak, std::abs(static_cast<int>(s)));
         EXPECT_GT(peak, 20000);  // normalised, not silent
         EXPECT_EQ(clip->data().front(), 0);  // faded in: no click at the start
     }
-    EXPECT_EQ(ids, (std::set<std::string>{"a01", "a02", "a03", "a04", "a05", "a06"}));
+    EXPECT_EQ(ids, (std::set<std::string>{"a01", "a02", "a03", "a04", "a05", "a06", "e01", "e91", "BGM03"}));
 }
 
 }  // namespace

@@ -135,6 +135,9 @@ TEST_F(ScreenKitTest, EveryScreenOfTheGameIsItsTemplatesPageViewAndMediator) {
         const char* pageView;
         const char* mediator;
         const char* proxy;
+        // A page of a scene rather than a panel: the scene's template and the page's path in it.
+        const char* sceneTemplate = nullptr;
+        const char* path = nullptr;
     };
     const Expected expected[] = {
         {game::kPointPanelName, "PointPanelCtrl", "", ""},
@@ -143,6 +146,8 @@ TEST_F(ScreenKitTest, EveryScreenOfTheGameIsItsTemplatesPageViewAndMediator) {
         {game::kRenamePanelName, "RenamePanelCtrl", "", ""},
         {game::kLoadPanelName, "UILoadPage", "", ""},
         {game::kDialogPanelName, "UIDialogPage", "DialogPageMediator", "DialogProxy"},
+        {"UIToolPage", "UIToolPage", "ToolPageMediator", "ToolProxy", "WoodScene", "ToolCanvas/UIToolPage"},
+        {"UISelectScenePanel", "UISelectScenePanel", "", ""},
     };
     const game::ScreenTable* table = registry.FindState<game::ScreenTable>();
     ASSERT_NE(table, nullptr);
@@ -158,11 +163,22 @@ TEST_F(ScreenKitTest, EveryScreenOfTheGameIsItsTemplatesPageViewAndMediator) {
         EXPECT_EQ(screen->proxy, e.proxy);
 
         // The template's root carries the page view, and names the mediator that was registered.
-        auto tree = bundle->LoadAsset<engine::Template>(e.panel);
+        auto tree = bundle->LoadAsset<engine::Template>(e.sceneTemplate ? std::string_view(e.sceneTemplate) : e.panel);
         ASSERT_TRUE(tree);
+        const engine::Json* root = &tree->json();
+        for (std::string_view path = e.path ? e.path : ""; root && !path.empty();) {
+            const std::string_view step = path.substr(0, path.find('/'));
+            const engine::Json* next = nullptr;
+            if (auto children = root->find("children"); children != root->end() && children->is_array())
+                for (const auto& child : *children)
+                    if (child.value("name", std::string()) == step) next = &child;
+            root = next;
+            path.remove_prefix(std::min(path.size(), step.size() + 1));
+        }
+        ASSERT_TRUE(root) << "no object " << e.path;
         std::vector<std::string> types;
         std::string mediatorClass;
-        for (const auto& c : tree->json().value("components", engine::Json::array())) {
+        for (const auto& c : root->value("components", engine::Json::array())) {
             types.push_back(c.value("type", std::string()));
             if (types.back() == "MediatorClassRef")
                 mediatorClass = c.value("props", engine::Json::object()).value("mediatorClassRef", std::string());

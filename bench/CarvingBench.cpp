@@ -1,0 +1,196 @@
+// The carving page's block build and a frame of a built level.
+//
+//  - BM_BlockBuildLargestLevel: opening the shipped level with the most cells, from the page's
+//    start to the end of its build (block, sub parts, combined meshes, outlines).
+//  - BM_BlockBuild10Cube: the same for a 10 x 10 x 10 block (a level of the benchmark's own).
+//  - BM_LevelFrame: a frame of the largest shipped level drawn by the OpenGL backend onto the
+//    screen of a hidden window the size of the desktop's window (540 x 960), with its draw calls
+//    beside its time: the combined meshes draw a block in a few calls, where the rendering demo's
+//    9 x 9 x 9 block of single cubes takes one a cell. Skipped without an OpenGL context.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "GlRig.h"
+#include "app/RegisterAll.h"
+#include "carving/CarvingNames.h"
+#include "carving/CarvingTypes.h"
+#include "carving/ToolPageMediator.h"
+#include "carving/ToolProxyRecords.h"
+#include "data/GameConfigs.h"
+#include "engine/app/AppContext.h"
+#include "engine/assets/BundleManager.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/core/Registry.h"
+#include "engine/core/ScopedCurrent.h"
+#include "engine/json/JsonText.h"
+#include "engine/log/Log.h"
+#include "engine/mvc/Facade.h"
+#include "engine/platform/Paths.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Screen.h"
+#include "framework/managers/GlobalMgr.h"
+#include "framework/managers/ResMgr.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBenchLevel = 9001;
+constexpr int kBenchSide = 10;
+
+// A bundle root with a 10 x 10 x 10 level of content set 0: its block template, its record (the
+// first shipped level's, resized) and its level bundle. The sub part is the first level's.
+void WriteCubeLevel(const fs::path& root) {
+    const fs::path runtime = root / "dlc0/runtime";
+    fs::create_directories(runtime / "templates");
+    fs::create_directories(runtime / "levelconfig");
+    fs::create_directories(root / ("dlc0/craft/" + std::to_string(kBenchLevel)));
+    engine::Json children = engine::Json::array();
+    const float c = 0.03f, half = 0.5f * (kBenchSide - 1) * c;
+    for (int n = 1; n <= kBenchSide * kBenchSide * kBenchSide; ++n) {
+        const int i = n - 1;
+        children.push_back({{"name", std::to_string(n)},
+                            {"transform", {{"position", {i % kBenchSide * c - half, (i / kBenchSide) % kBenchSide * c - half,
+                                                         i / (kBenchSide * kBenchSide) * c - half}}}},
+                            {"components", {{{"type", "MeshFilter"}, {"props", {{"mesh", "share/runtime:meshes/cell"}}}},
+                                            {{"type", "MeshRenderer"}}}}});
+    }
+    std::ofstream(runtime / "templates/bench_cube.json") << engine::WriteJson({{"name", "bench_cube"}, {"children", children}});
+    std::ifstream first(engine::Paths::AssetsDir() + "/dlc0/runtime/levelconfig/101.json");
+    engine::Json level = engine::Json::parse(first);
+    level["Config"]["MainParts"]["CenterRoot"] = "bench_cube";
+    level["Config"]["Subsection"] = {kBenchSide, kBenchSide, kBenchSide};
+    level["WinDetail"][0]["ObjIndex"] = {"1"};
+    std::ofstream(runtime / ("levelconfig/" + std::to_string(kBenchLevel) + ".json")) << engine::WriteJson(level);
+    std::ofstream(runtime / "bundle.json") << R"({"name": "dlc0/runtime", "assets": [
+        {"kind": "Template", "folder": "templates", "ext": ".json"},
+        {"kind": "TextAsset", "folder": "levelconfig", "ext": ".json"}]})";
+    std::ofstream(root / ("dlc0/craft/" + std::to_string(kBenchLevel) + "/bundle.json"))
+        << R"({"name": "dlc0/craft/)" << kBenchLevel << R"(", "assets": []})";
+}
+
+struct CarvingRig {
+    engine::Registry registry;
+    fs::path temp = fs::temp_directory_path() / ("joinery_carving_bench_" + std::to_string(::getpid()));
+    std::unique_ptr<engine::AppContext> context;
+
+    CarvingRig() {
+        engine::Logger::Instance().SetEnabled(false);  // the build's progress lines are not what is measured
+        game::RegisterAll(registry);
+        fs::create_directories(temp / "config");
+        WriteCubeLevel(temp / "bench");
+        context = std::make_unique<engine::AppContext>(engine::AppOptions{
+            .assetRoots = {engine::Paths::AssetsDir(), JOINERY_GENERATED_ASSETS_DIR, (temp / "bench").string()},
+            .configDir = (temp / "config").string(),
+            .registry = &registry});
+        engine::ui::Screen::SetSize(bench_support::GlRig::kWidth, bench_support::GlRig::kHeight);
+        game::RegisterCarvingScenes(context->scenes());
+        // The menu's scene, under the level scenes that come and go.
+        context->world().SetActiveScene(context->world().CreateScene("MenuScene"));
+        context->RunFrames(1);
+    }
+    ~CarvingRig() {
+        context.reset();
+        engine::RenderSettings::Reset();
+        engine::ui::Screen::Reset();
+        fs::remove_all(temp);
+    }
+
+    // The level's page started and built; false when it was not.
+    bool Open(int dlcType, int level) {
+        auto* global = game::GlobalMgr::Instance();
+        global->dlcType = dlcType;
+        global->nowLevel = level;
+        const std::string_view scene = dlcType == 0 ? game::kWoodSceneName : game::kOvankSceneName;
+        context->scenes().LoadScene(scene, engine::LoadSceneMode::Additive);
+        context->scenes().SetActiveScene(scene);
+        context->RunFrames(1);
+        auto page = engine::mvc::Facade::Current()->RetrieveMediator<game::ToolPageMediator>(game::ToolPageMediator::kTypeName);
+        return page && page->built();
+    }
+    void Close(int dlcType) {
+        engine::mvc::Facade::Current()->SendNotification(game::kDestroyToolMediatorNotification);
+        context->scenes().UnloadSceneAsync(dlcType == 0 ? game::kWoodSceneName : game::kOvankSceneName);
+        context->RunFrames(2);
+    }
+    // The shipped level with the most cells.
+    std::pair<int, int> LargestLevel() {
+        std::pair<int, int> best{0, 0};
+        int cells = 0;
+        for (int set : {0, 1}) {
+            auto bundle = context->bundles().Load(game::ResMgr::DLCRuntimeName(set));
+            for (const std::string& name : bundle->GetAllAssetNames()) {
+                auto id = game::GameConfigs::LevelIdOfAsset(name);
+                if (!id || *id == kBenchLevel) continue;
+                auto record = game::ToolProxyRecords::ParseLevel(bundle->LoadAsset<engine::TextAsset>(name)->text(), "bench");
+                if (!record) continue;
+                const auto& s = record->Config.Subsection;
+                if (s[0] * s[1] * s[2] > cells) {
+                    cells = s[0] * s[1] * s[2];
+                    best = {set, *id};
+                }
+            }
+        }
+        return best;
+    }
+};
+
+void BuildLoop(benchmark::State& state, CarvingRig& rig, int dlcType, int level) {
+    for (auto _ : state) {
+        if (!rig.Open(dlcType, level)) {
+            state.SkipWithError("the level did not build");
+            return;
+        }
+        state.PauseTiming();
+        rig.Close(dlcType);
+        state.ResumeTiming();
+    }
+}
+
+void BM_BlockBuildLargestLevel(benchmark::State& state) {
+    CarvingRig rig;
+    const auto [set, level] = rig.LargestLevel();
+    state.SetLabel("content set " + std::to_string(set) + ", level " + std::to_string(level));
+    BuildLoop(state, rig, set, level);
+}
+
+void BM_BlockBuild10Cube(benchmark::State& state) {
+    CarvingRig rig;
+    BuildLoop(state, rig, 0, kBenchLevel);
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+    auto* gl = bench_support::GlRig::For(state);
+    if (!gl) return;
+    CarvingRig rig;
+    engine::RenderPipeline pipeline(*gl->backend);
+    engine::ScopedCurrent<engine::RenderPipeline> current(&pipeline);
+    pipeline.SetScreenSize(bench_support::GlRig::kWidth, bench_support::GlRig::kHeight);
+    const auto [set, level] = rig.LargestLevel();
+    if (!rig.Open(set, level)) {
+        state.SkipWithError("the level did not build");
+        return;
+    }
+    state.SetLabel("content set " + std::to_string(set) + ", level " + std::to_string(level));
+    pipeline.RenderFrame(rig.context->world());  // uploads happen here, untimed
+    gl->backend->Finish();
+    for (auto _ : state) {
+        pipeline.RenderFrame(rig.context->world());
+        gl->backend->Finish();
+    }
+    state.counters["drawCalls"] = gl->backend->stats().drawCalls;
+}
+
+BENCHMARK(BM_BlockBuildLargestLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlockBuild10Cube)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,67 @@
+#pragma once
+// The names of the carving pages, each spelled once; the texts are the game's own (scene, panel,
+// template and bundle names are those of the content in assets/ and of the generated bundles).
+#include <string_view>
+
+namespace game {
+
+// Scenes and the page ------------------------------------------------------------------------------
+
+inline constexpr std::string_view kWoodSceneName = "Scenes/WoodScene";     // main set
+inline constexpr std::string_view kOvankSceneName = "Scenes/OvankScene";   // expansion
+inline constexpr std::string_view kLevelSceneName = "Scenes/LevelScene";   // the designer's
+// The active scene's name that puts the page in the designer's mode.
+inline constexpr std::string_view kDesignerSceneShortName = "LevelScene";
+// The object of the level scenes that carries the page view (a page of its scene, not a panel the
+// page manager shows), also its screen's name.
+inline constexpr std::string_view kToolPageName = "UIToolPage";
+// The designer's level list.
+inline constexpr std::string_view kSelectScenePanelName = "UISelectScenePanel";
+
+// Proxies (each is also its class's registered name) -----------------------------------------------
+
+inline constexpr std::string_view kToolProxyName = "ToolProxy";
+inline constexpr std::string_view kCustomProxyName = "CustomProxy";
+
+// Bundles and assets -------------------------------------------------------------------------------
+
+// {0}: the content set, {1}: the level number.
+inline constexpr std::string_view kLevelBundleFormat = "dlc{0}/craft/{1}";
+inline constexpr std::string_view kDefaultPhysicsName = "DefaultPhysics";
+inline constexpr std::string_view kWoodChipTemplate = "eff_xiaochu";
+inline constexpr std::string_view kWoodChipTemplateLight = "eff_xiaochu_01";
+inline constexpr std::string_view kPassCubeTable = "modelcube";
+inline constexpr std::string_view kLevelItemTemplate = "PanelLevel";
+
+// Scene objects ------------------------------------------------------------------------------------
+
+inline constexpr std::string_view kManagerName = "Manager";
+inline constexpr std::string_view kPlankName = "Plank";
+inline constexpr std::string_view kResultParentName = "ResultParent";
+inline constexpr std::string_view kCombineMeshName = "CombineMesh";
+inline constexpr std::string_view kCombineMeshStaticName = "CombineMeshStatic";
+inline constexpr std::string_view kCenterRootName = "CenterRoot";
+inline constexpr std::string_view kPoolObjectsName = "PoolObjects";
+inline constexpr std::string_view kWoodLayerName = "Wood";
+inline constexpr std::string_view kDustParticlesName = "DustParticles";
+
+// Notifications the page handles -------------------------------------------------------------------
+
+inline constexpr std::string_view kSendButtonClickNotification = "SendButtonClick";
+inline constexpr std::string_view kWinToNextNotification = "WinToNext";
+inline constexpr std::string_view kSetButtonStateNotification = "SetButtonState";
+inline constexpr std::string_view kDestroyToolMediatorNotification = "DestroyToolMediator";
+inline constexpr std::string_view kLineUiGreyNotification = "LineUiGrey";
+
+// Back-key actions, tween and delayed-call ids, animator states, sounds ----------------------------
+
+inline constexpr std::string_view kToolBackAction = "UIToolPage_OnBackClick";
+inline constexpr std::string_view kFieldOfViewTween = "fieldOfView";
+inline constexpr std::string_view kRandomPlayVoiceId = "RandomPlayVoice";
+inline constexpr std::string_view kHelpSequenceTween = "HelpSequence";
+inline constexpr std::string_view kBackToMakeTween = "BackToMake";
+inline constexpr std::string_view kIntoState = "Into";
+inline constexpr std::string_view kCarvingMusic = "BGM03";
+inline constexpr std::string_view kNightVoice = "e91";
+
+}  // namespace game

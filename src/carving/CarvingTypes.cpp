@@ -1,0 +1,43 @@
+#include "carving/CarvingTypes.h"
+
+#include "carving/CarvingNames.h"
+#include "carving/CellComponents.h"
+#include "carving/ColliderController.h"
+#include "carving/CombineMeshes.h"
+#include "carving/CustomProxy.h"
+#include "carving/LevelLighting.h"
+#include "carving/ToolPageMediator.h"
+#include "carving/UISelectScenePanel.h"
+#include "engine/app/AppContext.h"
+#include "engine/core/Registry.h"
+#include "engine/mvc/Facade.h"
+#include "engine/scene/SceneManager.h"
+#include "framework/managers/ResMgr.h"
+#include "framework/screens/ScreenKit.h"
+
+namespace game {
+
+void RegisterCarvingTypes(engine::Registry& registry) {
+    RegisterScreen<UIToolPage, ToolPageMediator, ToolProxy>(registry, kToolPageName);
+    RegisterScreen<UISelectScenePanel>(registry, kSelectScenePanelName);
+    // Proxies.
+    engine::mvc::RegisterProxyClass<CustomProxy>(registry);
+    // Components.
+    registry.RegisterComponent<DrawOnModel>();
+    registry.RegisterComponent<PlaneSplitter>();
+    registry.RegisterComponent<Wood>();
+    registry.RegisterComponent<CombineMeshes>();
+    registry.RegisterComponent<ColliderController>();
+    registry.RegisterComponent<LevelLighting>();
+}
+
+void RegisterCarvingScenes(engine::SceneManager& scenes) {
+    auto build = [](engine::SceneId) {
+        if (auto* res = ResMgr::Instance(); res && res->ShareRuntime())
+            if (auto* context = engine::AppContext::Current())
+                context->bundles().Instantiate(ResMgr::kShareRuntime, kLevelSceneTemplate);
+    };
+    for (std::string_view name : {kWoodSceneName, kOvankSceneName, kLevelSceneName}) scenes.RegisterScene(std::string(name), build);
+}
+
+}  // namespace game

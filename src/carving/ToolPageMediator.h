@@ -1,0 +1,111 @@
+#pragma once
+// The mediator of the official carving page: it builds the level's scene from its record (the
+// main block "Plank" as a grid of cells, the sub parts under "ResultParent", their materials,
+// colliders and outlines), starts play, and reacts to the page's buttons and notifications. Its
+// state lives in ToolProxy; it holds only that proxy.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "carving/ToolProxy.h"
+#include "carving/UIToolPage.h"
+#include "engine/core/GameObject.h"
+#include "engine/mvc/Mediator.h"
+#include "framework/managers/GlobalMgr.h"
+#include "framework/screens/ScreenKit.h"
+
+namespace game {
+
+class ToolPageMediator : public engine::mvc::Mediator {
+public:
+    static constexpr std::string_view kTypeName = "ToolPageMediator";
+    using Mediator::Mediator;
+
+    std::vector<std::string> ListNotificationInterests() const override;
+    void HandleNotification(const engine::mvc::Notification& n) override;
+    // Registers ToolProxy (which reads the record), binds the page, loads the level bundle and
+    // builds the level; a level whose record or templates fail their checks is refused with an
+    // error line and the page goes back to the map (the loading panel fades out).
+    void OnRegister() override;
+    void OnRemove() override;
+
+    const std::shared_ptr<ToolProxy>& proxy() const { return proxy_; }
+    const engine::Ref<UIToolPage>& page() const { return page_; }
+    // Whether the level was built (false for a refused one).
+    bool built() const { return built_; }
+
+    // The three build steps and the start of play.
+    void InitData();
+    bool GenerateSetup();
+    void ConsultSetup();
+    void InitFinish();
+
+    // Colliders: every mesh collider under the parent, hidden ones included.
+    void EnableAllCollider(engine::Transform& parent, bool enable);
+    void EnableAllColliderFlag(engine::Transform& parent, bool enable);
+    void ChangeMeshRender(bool showMode);
+    void SetNormalMaterals(const engine::Ref<engine::GameObject>& part);
+    void ReCombineMesh();
+    void ScaleAllCollider(float scale);
+
+    // Materials.
+    std::shared_ptr<engine::Material> GetPartMaterial(int index);
+    std::shared_ptr<engine::Material> CreateNormalMaterial(std::string_view centre, int matIndex);
+    std::shared_ptr<engine::Material> CreateOffsetMaterial(std::string_view centre, int matIndex);
+    std::shared_ptr<engine::Material> CreateHideMaterial(std::string_view centre, int matIndex);
+    void SetMaterialTextures(engine::Material& material, std::string_view centre, int matIndex);
+    void InitShadowColor();
+
+    // Outlines: the union of the cells' feature edges in world coordinates, read in pairs (also
+    // clears each cell's selection and stores its merged corners).
+    std::vector<engine::Vector3> LineInsideTrim(const GlobalMgr::PieceList& cubes);
+    void FastLineSetup(bool enableOptimize);
+    void FastLineChange();
+    void SetAllVecLine(bool enable);
+    void OnFrameSwitchClick();
+
+    // The shell.
+    void SetAllButtonState(bool enable);
+    void DestroyToolMediator();
+    void SendButtonClick(std::string_view buttonName);
+    void RandomPlayVoice(std::string voice);
+    void EnableBoxSelect(bool enableFX, bool back);
+    void OnBackClick(bool mute);
+
+    // The page view's frame and physics step.
+    void Update() {}
+    void FixedUpdate() {}
+
+private:
+    // The click dispatcher's latch: false when the press is to be ignored.
+    bool Latch();
+    void OnFrameSwitchPress();
+    void OnConfigPress();
+    void OnBackPress();
+    // Refuses the level: an error line, the loading panel fades, back to the map.
+    void RefuseLevel(const std::string& why);
+    // The template's cells: names (leading "b"s stripped) that are the numbers 1..nx·ny·nz, each
+    // once; "" when they are, else what is wrong.
+    std::string CheckMainTemplate() const;
+    engine::Ref<engine::GameObject> MakeLine(const std::string& name, std::shared_ptr<engine::Material> material,
+                                             float width, engine::Transform& follow, bool smooth);
+    bool IsFirstExpansionLevel() const;
+    std::shared_ptr<engine::Material> MakeWoodMaterial(engine::ShaderKind kind, engine::RenderingMode mode,
+                                                       std::string_view centre, int matIndex);
+    engine::Transform* ManagerTransform() const;
+
+    std::shared_ptr<ToolProxy> proxy_;
+    bool menuRegistered_ = false;
+    engine::Ref<UIToolPage> page_;
+    std::string levelBundle_;
+    bool built_ = false;
+    // Owns the page's tweens, delayed calls and back-key action: they go with the mediator.
+    std::unique_ptr<engine::Object> lifetime_ = std::make_unique<engine::Object>();
+    ClickTable<UIToolPage, ToolPageMediator> clicks_{{&UIToolPage::btn_frameSwitch, &ToolPageMediator::OnFrameSwitchPress},
+                                                     {&UIToolPage::btn_back, &ToolPageMediator::OnBackPress},
+                                                     {&UIToolPage::btn_config, &ToolPageMediator::OnConfigPress}};
+};
+
+}  // namespace game
