@@ -905,4 +905,24 @@ void ToolPageMediator::EnableBoxSelect(bool, bool) {
     p.enableButtons = true;
 }
 
+std::vector<std::vector<Vector3>> ToolPageMediator::ClearEqualEdge(std::vector<std::vector<Vector3>> segments) {
+    auto holds = [](const std::vector<Vector3>& in, const Vector3& point) {
+        return std::find(in.begin(), in.end(), point) != in.end();
+    };
+    for (std::size_t i = 0; i < segments.size();) {
+        std::vector<std::size_t> within;
+        for (std::size_t j = 0; j < segments.size(); ++j)
+            if (segments[j].size() >= 2 && holds(segments[i], segments[j][0]) && holds(segments[i], segments[j][1]))
+                within.push_back(j);
+        if (within.size() <= 3) {
+            ++i;
+            continue;
+        }
+        for (auto it = within.rbegin(); it != within.rend(); ++it)
+            segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(*it));
+        i = 0;
+    }
+    return segments;
+}
+
 }  // namespace game

@@ -65,6 +65,10 @@ public:
     void FastLineChange();
     void SetAllVecLine(bool enable);
     void OnFrameSwitchClick();
+    // Drops every group of more than three segments that lie within one segment: for each index,
+    // the segments whose first two points are both points of the segment there (itself
+    // included); a group of four or more goes and the search starts over. Nothing calls it.
+    static std::vector<std::vector<engine::Vector3>> ClearEqualEdge(std::vector<std::vector<engine::Vector3>> segments);
 
     // The shell.
     void SetAllButtonState(bool enable);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "carving/Outliner.h"
+#include "carving/ToolPageMediator.h"
 #include "engine/render/Mesh.h"
 
 namespace {
@@ -120,6 +121,22 @@ TEST(LineInfo, KeysNameASegmentInEitherDirectionAndZeroHasOneSign) {
     c.UpdateKey();
     d.UpdateKey();
     EXPECT_NE(c.key1, d.key1);
+}
+
+// Four or more segments that lie within one go together; three or fewer stay.
+TEST(Outliner, ClearEqualEdgeDropsGroupsOfMoreThanThreeWithinOneSegment) {
+    using Segments = std::vector<std::vector<Vector3>>;
+    const Vector3 a{0, 0, 0}, b{1, 0, 0}, c{2, 0, 0}, d{3, 0, 0}, e{9, 9, 9};
+    // Within {a, b, c}: itself, [a, b], [b, c], [c, a] — four: all go; [d, e] stays.
+    const Segments four = {{a, b, c}, {a, b}, {b, c}, {d, e}, {c, a}};
+    EXPECT_EQ(game::ToolPageMediator::ClearEqualEdge(four), (Segments{{d, e}}));
+    // Three within it: nothing goes; a segment of one point is never gathered.
+    const Segments three = {{a, b, c}, {a, b}, {b, c}, {a}};
+    EXPECT_EQ(game::ToolPageMediator::ClearEqualEdge(three), three);
+    // After a removal the search starts over on the shortened list.
+    const Segments twice = {{a, b}, {a, b, d}, {b, d}, {d, a}, {a, b}, {e, d}};
+    EXPECT_EQ(game::ToolPageMediator::ClearEqualEdge(twice), (Segments{{e, d}}));
+    EXPECT_TRUE(game::ToolPageMediator::ClearEqualEdge({}).empty());
 }
 
 }  // namespace
