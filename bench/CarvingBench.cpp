@@ -20,6 +20,7 @@
 #include "app/RegisterAll.h"
 #include "carving/CarvingNames.h"
 #include "carving/CarvingTypes.h"
+#include "carving/CellComponents.h"
 #include "carving/ToolPageMediator.h"
 #include "carving/ToolProxyRecords.h"
 #include "data/GameConfigs.h"
@@ -189,8 +190,53 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["drawCalls"] = gl->backend->stats().drawCalls;
 }
 
+// One stroke on the top face of the 10 x 10 x 10 block, corner to corner along the whole top
+// diagonal: every editable cell of that diagonal plane (of 10 x 10) is split, the page counts the splits down
+// and re-combines the block once at the end.
+void BM_StrokeSplitsAFullDiagonal(benchmark::State& state) {
+    CarvingRig rig;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!rig.Open(0, kBenchLevel)) {
+            state.SkipWithError("the level did not build");
+            return;
+        }
+        auto page = engine::mvc::Facade::Current()->RetrieveMediator<game::ToolPageMediator>(game::ToolPageMediator::kTypeName);
+        page->EnableDrawLine();
+        engine::Ref<engine::GameObject> cell;
+        const std::string first = std::to_string(1 + kBenchSide * (kBenchSide - 1));  // cell (0, 9, 0)
+        for (const auto& c : game::GlobalMgr::Instance()->GetMainGrid())
+            if (c && c->name() == first) cell = c;
+        auto draw = cell ? cell->GetComponent<game::DrawOnModel>() : engine::Ref<game::DrawOnModel>();
+        if (!draw) {
+            state.SkipWithError("no top cell to draw on");
+            return;
+        }
+        const float h = 0.015f;
+        const engine::Transform& t = cell->transform();
+        const engine::Vector3 start = t.TransformPoint({-h + 0.002f, h, -h + 0.002f});
+        const engine::Vector3 dir = t.TransformDirection(glm::normalize(engine::Vector3(1, 0, 1)));
+        state.ResumeTiming();
+        draw->OnPointerDown(start, t.TransformDirection({0, 1, 0}));
+        draw->OnDrag(start + dir * 0.01f);
+        draw->OnDrag(start + dir * (0.0425f * kBenchSide));
+        draw->OnPointerUp();
+        state.PauseTiming();
+        // The record's fixed cells on the plane are not split.
+        const auto split = page->proxy()->spliteTempObj.size();
+        if (split < static_cast<std::size_t>(kBenchSide) || game::GlobalMgr::Instance()->unSplitNum != 0) {
+            state.SkipWithError("the stroke did not end its cut");
+            return;
+        }
+        state.counters["cellsSplit"] = static_cast<double>(split);
+        rig.Close(0);
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_BlockBuildLargestLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlockBuild10Cube)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrokeSplitsAFullDiagonal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -52,6 +52,16 @@ inline constexpr std::string_view kWinToNextNotification = "WinToNext";
 inline constexpr std::string_view kSetButtonStateNotification = "SetButtonState";
 inline constexpr std::string_view kDestroyToolMediatorNotification = "DestroyToolMediator";
 inline constexpr std::string_view kLineUiGreyNotification = "LineUiGrey";
+inline constexpr std::string_view kCutCubeLineNotification = "CutCubeLine";
+inline constexpr std::string_view kCutLineFinishNotification = "CutLineFinish";
+
+// Notifications of the cutting components (the pages handle them) ---------------------------------
+
+inline constexpr std::string_view kSetMakegroupStateNotification = "SetMakegroupState";
+inline constexpr std::string_view kReadyCubeSplitNotification = "ReadyCubeSplit";
+inline constexpr std::string_view kOnCubeSplitNotification = "OnCubeSplit";
+inline constexpr std::string_view kOnSplitOverNotification = "OnSplitOver";
+inline constexpr std::string_view kSplitLineName = "SplitLineRender";
 
 // Back-key actions, tween and delayed-call ids, animator states, sounds ----------------------------
 
@@ -63,5 +73,10 @@ inline constexpr std::string_view kBackToMakeTween = "BackToMake";
 inline constexpr std::string_view kIntoState = "Into";
 inline constexpr std::string_view kCarvingMusic = "BGM03";
 inline constexpr std::string_view kNightVoice = "e91";
+inline constexpr std::string_view kSetCutModeTween = "SetCutMode";
+inline constexpr std::string_view kLineToolAnimation = "LevelScene_Canvas_ani06";
+inline constexpr std::string_view kSplitOverSound = "e25";
+inline constexpr std::string_view kClearSelectSound = "e22";
+inline constexpr std::string_view kLineToolSound = "e12";
 
 }  // namespace game

@@ -19,6 +19,8 @@
 #include "engine/app/AppContext.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/loop/Task.h"
 #include "engine/log/Log.h"
 #include "engine/mvc/Facade.h"
 #include "engine/physics/MeshCollider.h"
@@ -33,6 +35,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/managers/PoolMgr.h"
 #include "framework/managers/ResMgr.h"
@@ -109,7 +112,10 @@ engine::TweenManager* Tweens() { return engine::TweenManager::Current(); }
 std::vector<std::string> ToolPageMediator::ListNotificationInterests() const {
     return {std::string(kSendButtonClickNotification), std::string(kWinToNextNotification),
             std::string(kSetButtonStateNotification), std::string(kDestroyToolMediatorNotification),
-            std::string(kLineUiGreyNotification)};
+            std::string(kLineUiGreyNotification), std::string(kOnCubeSplitNotification),
+            std::string(kOnSplitOverNotification), std::string(kSetMakegroupStateNotification),
+            std::string(kReadyCubeSplitNotification), std::string(kCutCubeLineNotification),
+            std::string(kCutLineFinishNotification)};
 }
 
 void ToolPageMediator::HandleNotification(const engine::mvc::Notification& n) {
@@ -120,7 +126,34 @@ void ToolPageMediator::HandleNotification(const engine::mvc::Notification& n) {
         SetAllButtonState(n.body.AsBool());
     else if (name == kDestroyToolMediatorNotification)
         DestroyToolMediator();
-    // "WinToNext" asks for nothing; "LineUiGrey" is for the line tool's own view.
+    else if (name == kOnCubeSplitNotification) {
+        const auto& list = n.body.AsList();
+        if (list.size() != 2) {
+            engine::LogWarning("[ToolPageMediator.OnSplitCube] the body is not [object, pieces]");
+            return;
+        }
+        std::vector<Ref<GameObject>> pieces;
+        for (const engine::Value& piece : list[1].AsList()) pieces.push_back(piece.AsObject<GameObject>());
+        OnSplitCube(list[0].AsObject<GameObject>(), std::move(pieces));
+    } else if (name == kOnSplitOverNotification)
+        OnSplitOver();
+    else if (name == kSetMakegroupStateNotification)
+        SetMakegroupState(n.body.AsBool());
+    else if (name == kReadyCubeSplitNotification) {
+        RecordSceneCube(ToolProxy::CutLineMode::Cut);
+        HideCutLine();
+    } else if (name == kCutCubeLineNotification) {
+        const auto& list = n.body.AsList();
+        if (list.size() != 3) {
+            engine::LogWarning("[ToolPageMediator.CutCubeLine] the body is not [cell name, corner, corner]");
+            return;
+        }
+        CutCubeLine(list[0].AsString(), static_cast<int>(list[1].AsInt()), static_cast<int>(list[2].AsInt()));
+    } else if (name == kCutLineFinishNotification)
+        CutLineFinish();
+    else if (name == kLineUiGreyNotification)
+        LineUIGrey(n.body.AsBool());
+    // "WinToNext" asks for nothing.
 }
 
 void ToolPageMediator::OnRegister() {
@@ -827,6 +860,10 @@ void ToolPageMediator::OnConfigPress() {
     if (Latch()) proxy_->enableButtons = true;
 }
 
+void ToolPageMediator::OnLinePress() {
+    if (Latch()) EnableDrawLine();
+}
+
 void ToolPageMediator::OnBackPress() {
     if (!Latch()) return;
     OnBackClick(false);
@@ -923,6 +960,233 @@ std::vector<std::vector<Vector3>> ToolPageMediator::ClearEqualEdge(std::vector<s
         i = 0;
     }
     return segments;
+}
+
+// Cutting ------------------------------------------------------------------------------------------
+
+namespace {
+
+engine::Task HideCutLineTask() {
+    co_await engine::NextFrame();
+    if (auto* global = GlobalMgr::Instance()) global->isUpdateLine = false;
+}
+
+Ref<GameObject> ChildOf(const Ref<engine::ui::Button>& button, std::string_view path) {
+    if (!button) return {};
+    Transform* child = button->transform().Find(path);
+    return child ? Ref<GameObject>(&child->gameObject()) : Ref<GameObject>();
+}
+
+}  // namespace
+
+void ToolPageMediator::OnSplitCube(const Ref<GameObject>& object, std::vector<Ref<GameObject>> pieces) {
+    ToolProxy& p = *proxy_;
+    if (!object) return;
+    for (const auto& entry : p.spliteTempObj)
+        if (entry.first == object) return;
+    Vector3 grid(0, 0, 0);
+    if (auto it = p.virtualVecList.find(object->name()); it != p.virtualVecList.end()) grid = it->second;
+    for (const Ref<GameObject>& piece : pieces) {
+        if (!piece) continue;
+        MethodExtend::FixedLocalVector3(piece->transform());
+        p.virtualVecList.try_emplace(piece->name(), grid);
+    }
+    p.spliteTempObj.emplace_back(object, std::move(pieces));
+    auto* global = GlobalMgr::Instance();
+    --global->unSplitNum;
+    if (global->unSplitNum == 0) OnSplitOver();
+}
+
+void ToolPageMediator::OnSplitOver() {
+    ToolProxy& p = *proxy_;
+    FastLineSetup(false);
+    EnableBoxSelect(true, true);
+    p.canRotateScreen = true;
+    if (page_->btn_line) MethodExtend::SetInteractable(*page_->btn_line, true);
+    if (engine::mvc::Facade* facade = this->facade()) facade->SendNotification(kLineUiGreyNotification, engine::Value(true));
+    if (auto* audio = AudioMgr::Instance()) audio->PlaySound(kSplitOverSound);
+    SetCutMode(true);
+}
+
+void ToolPageMediator::CutCubeLine(const std::string& cellName, int i1, int i2) {
+    auto holder = proxy_->combineMesh();
+    Transform* cell = holder ? holder->transform().Find(cellName) : nullptr;
+    auto draw = cell ? cell->gameObject().GetComponent<DrawOnModel>() : Ref<DrawOnModel>();
+    if (!draw) {
+        engine::LogWarning(fmt::format("[ToolPageMediator.CutCubeLine] no cell \"{}\" to cut", cellName));
+        return;
+    }
+    DrawOnModel::Shared().linePoints2 = {draw->GetPointByIndex(i1), draw->GetPointByIndex(i2)};
+    GlobalMgr::Instance()->unSplitNum = 1;
+    draw->CutByIndex(i1, i2);
+}
+
+void ToolPageMediator::CutLineFinish() {
+    DrawOnModel::ClearLinePoint();
+    if (engine::mvc::Facade* facade = this->facade()) facade->SendNotification(kLineUiGreyNotification, engine::Value(false));
+    ClearAllPositive();
+}
+
+void ToolPageMediator::SetMakegroupState(bool flag) {
+    if (page_ && page_->makeCanvasGroup) page_->makeCanvasGroup->blocksRaycasts = flag;
+}
+
+void ToolPageMediator::ClearAllPositive() {
+    for (const auto& object : GlobalMgr::Instance()->gridList())
+        if (object)
+            if (auto draw = object->GetComponent<DrawOnModel>()) draw->isPositive = false;
+    if (page_->btn_line) MethodExtend::SetInteractable(*page_->btn_line, true);
+}
+
+void ToolPageMediator::HideCutLine() { engine::StartTask(*lifetime_, HideCutLineTask()); }
+
+void ToolPageMediator::ClearBeginDraw() {
+    ToolProxy& p = *proxy_;
+    const engine::Vector2 end = engine::Application::platform() == engine::RuntimePlatform::Android && engine::Input::touchCount() > 0
+                                    ? engine::Input::GetTouch(0).position
+                                    : engine::Vector2(engine::Input::mousePosition());
+    if (glm::length(end - engine::Vector2(p.startFingerPos)) < 20.f && !p.canRaycast) {
+        if (!p.selectGrid.empty())
+            if (auto* audio = AudioMgr::Instance()) audio->PlaySound(kClearSelectSound);
+        p.selectGrid.clear();
+        for (const auto& object : GlobalMgr::Instance()->gridList())
+            if (object)
+                if (auto draw = object->GetComponent<DrawOnModel>()) draw->selectMode = false;
+    }
+    FastLineChange();
+}
+
+std::vector<std::string> ToolPageMediator::GetRecordScene() const {
+    std::vector<std::string> names;
+    auto* global = GlobalMgr::Instance();
+    for (const auto* list : {&global->gridList(), &global->gridHideList()})
+        for (const auto& object : *list)
+            if (object) names.push_back(object->name());
+    return names;
+}
+
+void ToolPageMediator::RecordSceneCube(ToolProxy::CutLineMode mode) {
+    ToolProxy& p = *proxy_;
+    p.recordList.push_back({GetRecordScene(), mode, p.handleCount});
+    ++p.handleCount;
+    while (static_cast<int>(p.recordList.size()) > p.MAX_RECORD) p.recordList.erase(p.recordList.begin());
+}
+
+void ToolPageMediator::EnableDrawLine() {
+    ToolProxy& p = *proxy_;
+    auto* global = GlobalMgr::Instance();
+    if (global->dlcType == 0 && ToolProxy::LevelNumber() <= 2 && !p.isEditorMode) {
+        p.enableButtons = true;
+        return;
+    }
+    auto lineImage = page_->btn_line ? page_->btn_line->gameObject().GetComponent<engine::ui::Image>() : Ref<engine::ui::Image>();
+    const bool toolOn = lineImage && page_->btn_line->disabledSprite && lineImage->sprite == page_->btn_line->disabledSprite;
+    if (!p.recordList.empty() && p.recordList.back().mode == ToolProxy::CutLineMode::Cut) {
+        // Taking a pending cut back is the undo's work; until it exists the press only lets
+        // the buttons go again.
+        engine::LogWarning("[ToolPageMediator.EnableDrawLine] a pending cut cannot be taken back yet");
+    } else if (toolOn) {
+        EnableBoxSelect(false, false);
+    } else {
+        p.canRotateScreen = false;
+        if (auto* audio = AudioMgr::Instance()) audio->PlaySound(kLineToolSound);
+        if (page_->makeAnimator) page_->makeAnimator->Play(std::string(kLineToolAnimation), 0, 0);
+        EnableDrawLineFX(true, true);
+        if (page_->btn_frame) MethodExtend::SetInteractable(*page_->btn_frame, true);
+        if (auto holder = p.combineMesh())
+            for (int i = 0; i < holder->transform().childCount(); ++i)
+                if (auto draw = holder->transform().GetChild(i)->gameObject().GetComponent<DrawOnModel>()) {
+                    draw->SetEnabled(true);
+                    draw->selectMode = false;
+                }
+        SetCutMode(true);
+        p.selectGrid.clear();
+        FastLineChange();
+        p.boxMode = false;
+        if (p.vectorLine) p.vectorLine->gameObject().SetActive(true);
+    }
+    p.enableButtons = true;
+}
+
+void ToolPageMediator::EnableDrawLineFX(bool enable, bool back) {
+    const auto& button = page_->btn_line;
+    if (!button) return;
+    if (auto image = button->gameObject().GetComponent<engine::ui::Image>())
+        image->sprite = enable ? button->disabledSprite : button->pressedSprite;
+    for (std::string_view path : {"vfx_click_line/outline", "vfx_click_line/Animation_Kuang"})
+        if (auto child = ChildOf(button, path)) child->SetActive(enable);
+    auto backObject = ChildOf(button, "Back");
+    if (!backObject) return;
+    backObject->SetActive(back);
+    auto image = backObject->GetComponent<engine::ui::Image>();
+    if (back && image && image->color.a == 0 && Tweens()) {
+        image->color = engine::Color(1, 1, 1, 0);
+        Tweens()
+            ->To(engine::TweenOwner(*lifetime_), [image] { return image ? image->color.a : 0.f; },
+                 [image](float a) {
+                     if (image) image->color.a = a;
+                 },
+                 1.f, 1.f)
+            .SetTarget(image);
+    }
+}
+
+void ToolPageMediator::SetCutMode(bool enable) {
+    ToolProxy& p = *proxy_;
+    auto* global = GlobalMgr::Instance();
+    auto* tweens = Tweens();
+    if (tweens) tweens->Kill(kSetCutModeTween);
+    if (page_->btn_rest) MethodExtend::SetInteractable(*page_->btn_rest, !enable && !p.recordList.empty());
+    for (const auto& button : {page_->btn_back, page_->btn_quest, page_->btn_finish, page_->btn_map, page_->btn_revoke})
+        if (button) MethodExtend::SetInteractable(*button, !enable);
+    const int level = ToolProxy::LevelNumber();
+    const bool firstLevel = global->dlcType == 0 && level == 1;
+    // Alpha fades of a canvas group or an image, all under the cut mode's id.
+    auto fade = [&](Ref<engine::Object> target, std::function<float()> get, std::function<void(float)> set, float to) {
+        if (!target || !tweens) return;
+        tweens->To(engine::TweenOwner(*lifetime_), std::move(get), std::move(set), to, 0.3f)
+            .SetId(std::string(kSetCutModeTween))
+            .SetTarget(target);
+    };
+    auto fadeGroup = [&](Ref<engine::ui::CanvasGroup> group, float to) {
+        fade(group, [group] { return group ? group->alpha : 0.f; },
+             [group](float a) {
+                 if (group) group->alpha = a;
+             },
+             to);
+    };
+    auto fadeImage = [&](Ref<engine::ui::Image> image, float to) {
+        fade(image, [image] { return image ? image->color.a : 0.f; },
+             [image](float a) {
+                 if (image) image->color.a = a;
+             },
+             to);
+    };
+    for (const auto& button : {page_->btn_rest, page_->btn_back})
+        if (button)
+            if (auto group = button->gameObject().GetComponent<engine::ui::CanvasGroup>())
+                fadeGroup(group, enable ? 0.f : 1.f);
+    auto avoidOf = [](const Ref<engine::ui::Button>& button) {
+        auto child = ChildOf(button, "Avoid");
+        return child ? child->GetComponent<engine::ui::Image>() : Ref<engine::ui::Image>();
+    };
+    for (const auto& button : {page_->btn_finish, page_->btn_map, page_->btn_revoke, page_->btn_quest}) {
+        if (button == page_->btn_quest && firstLevel) continue;
+        if (auto avoid = avoidOf(button)) fadeImage(avoid, enable ? 1.f : 0.f);
+    }
+    if (page_->power_help) {
+        if (Transform* power = page_->power_help->transform().Find("Power")) power->gameObject().SetActive(!enable);
+        if (Transform* powerA = page_->power_help->transform().Find("PowerA")) powerA->gameObject().SetActive(enable);
+    }
+    if (global->dlcType != 0 || (level != 1 && level != 2)) return;
+    Ref<GameObject> power = page_->power_help;
+    Ref<engine::ui::Image> questAvoid = firstLevel ? avoidOf(page_->btn_quest) : Ref<engine::ui::Image>();
+    Ref<engine::ui::Image> lineAvoid = avoidOf(page_->btn_line);
+    Util::DelayInvoke(engine::TweenOwner(*lifetime_), 0.4f, [power, questAvoid, lineAvoid, firstLevel] {
+        if (firstLevel && power) power->SetActive(false);
+        for (const auto& avoid : {questAvoid, lineAvoid})
+            if (avoid) avoid->color = engine::Color::White();
+    });
 }
 
 }  // namespace game

@@ -78,6 +78,25 @@ public:
     void EnableBoxSelect(bool enableFX, bool back);
     void OnBackClick(bool mute);
 
+    // Cutting: the split bookkeeping, the end of a cut, the line tool and the cut mode.
+    void OnSplitCube(const engine::Ref<engine::GameObject>& object, std::vector<engine::Ref<engine::GameObject>> pieces);
+    void OnSplitOver();
+    void CutCubeLine(const std::string& cellName, int i1, int i2);
+    void CutLineFinish();
+    void SetMakegroupState(bool flag);
+    void ClearAllPositive();
+    void HideCutLine();
+    void ClearBeginDraw();
+    void EnableDrawLine();
+    void EnableDrawLineFX(bool enable, bool back);
+    void SetCutMode(bool enable);
+    // The scene as the undo list keeps it: the current grid's names, then its hidden cells'.
+    std::vector<std::string> GetRecordScene() const;
+    void RecordSceneCube(ToolProxy::CutLineMode mode);
+    // Nothing to do: the line tool's own view answers these.
+    void LineUIGrey(bool) {}
+    void CutLineUpdate() {}
+
     // The page view's frame and physics step.
     void Update() {}
     void FixedUpdate() {}
@@ -88,6 +107,7 @@ private:
     void OnFrameSwitchPress();
     void OnConfigPress();
     void OnBackPress();
+    void OnLinePress();
     // Refuses the level: an error line, the loading panel fades, back to the map.
     void RefuseLevel(const std::string& why);
     // The template's cells: names (leading "b"s stripped) that are the numbers 1..nx·ny·nz, each
@@ -109,7 +129,8 @@ private:
     std::unique_ptr<engine::Object> lifetime_ = std::make_unique<engine::Object>();
     ClickTable<UIToolPage, ToolPageMediator> clicks_{{&UIToolPage::btn_frameSwitch, &ToolPageMediator::OnFrameSwitchPress},
                                                      {&UIToolPage::btn_back, &ToolPageMediator::OnBackPress},
-                                                     {&UIToolPage::btn_config, &ToolPageMediator::OnConfigPress}};
+                                                     {&UIToolPage::btn_config, &ToolPageMediator::OnConfigPress},
+                                                     {&UIToolPage::btn_line, &ToolPageMediator::OnLinePress}};
 };
 
 }  // namespace game

@@ -132,6 +132,17 @@ public:
 
     explicit ToolProxy(std::string proxyName = std::string(kTypeName)) : CarvingProxy(std::move(proxyName)) {}
 
+    // The kinds of operation the undo list records.
+    enum class CutLineMode { Normal = 0, Rest = 1, Cut = 2, Remove = 3 };
+    // One undo record: the piece names of the scene before the operation, its kind, the
+    // operation count.
+    struct CubeAction {
+        std::vector<std::string> objs;
+        CutLineMode mode = CutLineMode::Normal;
+        int handle = 0;
+    };
+    std::vector<CubeAction> recordList;
+
     // None until the record of the level was read and passed its checks.
     std::optional<ConfigJson> configJson;
     bool phyMode = false;
