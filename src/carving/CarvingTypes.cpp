@@ -1,4 +1,5 @@
 #include "carving/CarvingTypes.h"
+#include "carving/WireFrame.h"
 
 #include "carving/CarvingNames.h"
 #include "carving/CellComponents.h"
@@ -26,6 +27,7 @@ void RegisterCarvingTypes(engine::Registry& registry) {
     registry.RegisterComponent<DrawOnModel>();
     registry.RegisterComponent<PlaneSplitter>();
     registry.RegisterComponent<Wood>();
+    registry.RegisterComponent<WireFrame>();
     registry.RegisterComponent<CombineMeshes>();
     registry.RegisterComponent<ColliderController>();
     registry.RegisterComponent<LevelLighting>();

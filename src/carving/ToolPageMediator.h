@@ -60,7 +60,7 @@ public:
 
     // Outlines: the union of the cells' feature edges in world coordinates, read in pairs (also
     // clears each cell's selection and stores its merged corners).
-    std::vector<engine::Vector3> LineInsideTrim(const GlobalMgr::PieceList& cubes);
+    static std::vector<engine::Vector3> LineInsideTrim(const GlobalMgr::PieceList& cubes);
     void FastLineSetup(bool enableOptimize);
     void FastLineChange();
     void SetAllVecLine(bool enable);
