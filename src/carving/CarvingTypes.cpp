@@ -26,6 +26,7 @@ void RegisterCarvingTypes(engine::Registry& registry) {
     registry.RegisterComponent<DrawOnModel>();
     registry.RegisterComponent<PlaneSplitter>();
     registry.RegisterComponent<Wood>();
+    registry.RegisterComponent<CreateMesh>();
     registry.RegisterComponent<CombineMeshes>();
     registry.RegisterComponent<ColliderController>();
     registry.RegisterComponent<LevelLighting>();
