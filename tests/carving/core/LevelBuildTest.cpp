@@ -291,7 +291,7 @@ TEST_F(LevelBuildTest, EveryShippedLevelBuildsAndLeavesNothingBehind) {
             ++built;
         }
     }
-    EXPECT_GE(built, 14);
+    EXPECT_GE(built, 15);
     EXPECT_GT(pieces, 0) << "no shipped plan needs a diagonal cut";
 }
 
