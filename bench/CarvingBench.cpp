@@ -69,6 +69,10 @@ void WriteCubeLevel(const fs::path& root) {
     engine::Json level = engine::Json::parse(first);
     level["Config"]["MainParts"]["CenterRoot"] = "bench_cube";
     level["Config"]["Subsection"] = {kBenchSide, kBenchSide, kBenchSide};
+    // Unturned: a stroke works on world positions rounded to 4 decimals, and on a turned block the
+    // plane those make through the drawn cell tilts enough that cells about 0.25 away and more fall off
+    // it (the first level's pose loses 25 of the 100 cells of this block's diagonal plane).
+    level["Config"]["MainParts"]["VecInfo"]["OriginRotate"] = {0.0, 0.0, 0.0};
     level["WinDetail"][0]["ObjIndex"] = {"1"};
     std::ofstream(runtime / ("levelconfig/" + std::to_string(kBenchLevel) + ".json")) << engine::WriteJson(level);
     std::ofstream(runtime / "bundle.json") << R"({"name": "dlc0/runtime", "assets": [
@@ -222,10 +226,9 @@ void BM_StrokeSplitsAFullDiagonal(benchmark::State& state) {
         draw->OnDrag(start + dir * (0.0425f * kBenchSide));
         draw->OnPointerUp();
         state.PauseTiming();
-        // The record's fixed cells on the plane are not split.
         const auto split = page->proxy()->spliteTempObj.size();
-        if (split < static_cast<std::size_t>(kBenchSide) || game::GlobalMgr::Instance()->unSplitNum != 0) {
-            state.SkipWithError("the stroke did not end its cut");
+        if (split != static_cast<std::size_t>(kBenchSide * kBenchSide) || game::GlobalMgr::Instance()->unSplitNum != 0) {
+            state.SkipWithError("the stroke did not split the whole diagonal plane");
             return;
         }
         state.counters["cellsSplit"] = static_cast<double>(split);

@@ -36,4 +36,8 @@ bool GenerateCellMesh(const std::filesystem::path& bundleDir, BundleListing& lis
 bool GenerateBlockTemplates(const std::filesystem::path& recipeFile, const std::filesystem::path& root,
                             std::vector<std::pair<std::filesystem::path, BundleListing>>& listings);
 
+// The piece names of the plans a recipe draws as layers, into the committed level records under
+// the assets root (tools/Plans.cpp tells the notation).
+bool WriteLevelPlans(const std::filesystem::path& recipeFile, const std::filesystem::path& assetsRoot);
+
 }  // namespace assetgen

@@ -2,10 +2,13 @@
 // "share/runtime" (wood textures, UI sprites, backgrounds, the cell mesh) and "share/audio" (sound
 // effects) under the root, and for each recipe its content set's block templates and level
 // bundles, each with its bundle.json.
+// `joinery_assetgen --plans <assets root> <block recipe>...` instead writes the recipes' plans into
+// the committed level records (Plans.cpp).
 // The listings are written last, so a run that fails leaves no listing naming missing files.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +28,15 @@ bool WriteListing(const std::filesystem::path& dir, const assetgen::BundleListin
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string_view(argv[1]) == "--plans") {
+        if (argc < 3) {
+            std::fprintf(stderr, "usage: joinery_assetgen --plans <assets root> <block recipe>...\n");
+            return 2;
+        }
+        bool ok = true;
+        for (int i = 3; ok && i < argc; ++i) ok = assetgen::WriteLevelPlans(argv[i], argv[2]);
+        return ok ? 0 : 1;
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: joinery_assetgen <output root> [<block recipe>...]\n");
         return 2;

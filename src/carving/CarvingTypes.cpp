@@ -1,5 +1,4 @@
 #include "carving/CarvingTypes.h"
-#include "carving/WireFrame.h"
 
 #include "carving/CarvingNames.h"
 #include "carving/CellComponents.h"
@@ -9,6 +8,7 @@
 #include "carving/LevelLighting.h"
 #include "carving/ToolPageMediator.h"
 #include "carving/UISelectScenePanel.h"
+#include "carving/WireFrame.h"
 #include "engine/app/AppContext.h"
 #include "engine/core/Registry.h"
 #include "engine/mvc/Facade.h"
@@ -28,6 +28,7 @@ void RegisterCarvingTypes(engine::Registry& registry) {
     registry.RegisterComponent<PlaneSplitter>();
     registry.RegisterComponent<Wood>();
     registry.RegisterComponent<WireFrame>();
+    registry.RegisterComponent<CreateMesh>();
     registry.RegisterComponent<CombineMeshes>();
     registry.RegisterComponent<ColliderController>();
     registry.RegisterComponent<LevelLighting>();

@@ -16,10 +16,12 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Random.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Raycast.h"
 #include "framework/managers/GlobalMgr.h"
 #include "framework/util/MethodExtendValue.h"
@@ -567,6 +569,57 @@ std::string PlaneSplitter::AdjustName(std::string_view name) {
     std::string out = fmt::format("{}", values[0]);
     for (std::size_t i = 1; i < values.size(); ++i) out += fmt::format("_{}", values[i]);
     return out;
+}
+
+// CreateMesh ---------------------------------------------------------------------------------------
+
+namespace {
+
+// A copy of `mesh` whose vertices on the wrong side of the plane (world space) lie on it instead.
+std::shared_ptr<engine::Mesh> Flattened(const engine::Mesh& mesh, const engine::Transform& frame, const Vector3& normal,
+                                        const Vector3& point, bool keepPositive) {
+    auto out = std::make_shared<engine::Mesh>();
+    std::vector<Vector3> vertices = mesh.vertices();
+    for (Vector3& v : vertices) {
+        const Vector3 world = frame.TransformPoint(v);
+        const float d = glm::dot(normal, world - point);
+        if (keepPositive ? d > 0 : d <= 0) continue;
+        v = frame.InverseTransformPoint(world - d * normal);
+    }
+    out->SetVertices(std::move(vertices));
+    out->SetUV(mesh.uv());
+    out->SetColors(mesh.colors());
+    for (int i = 0; i < mesh.subMeshCount(); ++i) out->SetTriangles(mesh.GetTriangles(i), i);
+    out->RecalculateNormals();
+    out->RecalculateBounds();
+    return out;
+}
+
+void Flatten(GameObject& go, std::shared_ptr<engine::Mesh> mesh) {
+    if (auto filter = go.GetComponent<engine::MeshFilter>()) filter->mesh = mesh;
+    if (auto collider = go.GetComponent<engine::MeshCollider>()) collider->sharedMesh = mesh;
+    if (auto renderer = go.GetComponent<engine::MeshRenderer>())
+        if (auto material = renderer->material()) {
+            auto& random = engine::Random::Default();
+            material->SetColor(engine::ShaderProperty::kColor, engine::Color(random.value(), random.value(), random.value(), 1.f));
+        }
+}
+
+}  // namespace
+
+Ref<GameObject> CreateMesh::Cut(const Vector3& a, const Vector3& b, const Vector3& c) {
+    const auto mesh = MeshOf(gameObject());
+    const Vector3 normal = Unit(glm::cross(b - a, c - a));
+    if (!mesh || normal == Vector3(0, 0, 0)) {
+        engine::LogWarning(fmt::format("[CreateMesh.Cut] \"{}\" {}", gameObject().name(), mesh ? "was given no plane" : "shows no mesh"));
+        return {};
+    }
+    Ref<GameObject> copy = engine::Instantiate(gameObject(), transform().parent());
+    copy->transform().SetPosition(transform().position());
+    copy->transform().SetRotation(transform().rotation());
+    Flatten(*copy, Flattened(*mesh, transform(), normal, a, false));
+    Flatten(gameObject(), Flattened(*mesh, transform(), normal, a, true));
+    return copy;
 }
 
 // Wood ---------------------------------------------------------------------------------------------

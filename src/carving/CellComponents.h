@@ -149,6 +149,19 @@ private:
     void GiveUp(const std::string& why);
 };
 
+// Cuts its object in two by flattening instead of splitting: the object keeps the positive side of
+// a plane, a copy beside it the negative side, each with the other side's vertices pressed onto the
+// plane (so both keep their vertex count and triangles). Nothing in the game calls it.
+class CreateMesh : public engine::Component {
+public:
+    static constexpr std::string_view kTypeName = "CreateMesh";
+
+    // The plane through three world points, its normal (b - a) x (c - a). Gives the copy, or none
+    // (logged) when the object shows no mesh or the points make no plane. Both objects get a
+    // random opaque colour of their own.
+    engine::Ref<engine::GameObject> Cut(const engine::Vector3& a, const engine::Vector3& b, const engine::Vector3& c);
+};
+
 // The block's touch router: it draws the cut line with `lineMaterial`, and reads the cutting
 // tables from one sample cell (all cells share the canonical cube's corner layout).
 class Wood : public engine::Component {

@@ -203,14 +203,67 @@ protected:
             EXPECT_EQ(proxy.vectorLineCross[i]->drawTransform.get(), &part->transform());
         }
     }
-    void CheckPlans(const game::ToolProxy& proxy) {
+    // A plan names cells of the block, and pieces that cutting such a cell makes: each cut of a
+    // piece's name made in turn through the cell's own cutting (as undo and hints rebuild a
+    // piece) must end in a piece of exactly that name. Returns how many pieces the plans name.
+    int CheckPlans(const game::ToolProxy& proxy) {
+        int pieces = 0;
         for (const auto& plan : proxy.configJson->WinDetail)
-            for (const std::string& name : plan.ObjIndex) EXPECT_TRUE(proxy.virtualVecList.count(name)) << name;
+            for (const std::string& name : plan.ObjIndex) {
+                const std::size_t bar = name.find('_');
+                const std::string cell = name.substr(0, bar);
+                EXPECT_TRUE(proxy.virtualVecList.count(cell)) << name;
+                if (bar == std::string::npos || !proxy.virtualVecList.count(cell)) continue;
+                ++pieces;
+                std::string made = cell;
+                for (std::size_t at = bar; at != std::string::npos;) {
+                    const std::size_t next = name.find('_', at + 1);
+                    const std::string cut = name.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+                    auto object = GridObject(made);
+                    if (cut.size() != 3u || !object) {
+                        ADD_FAILURE() << name << ": no cut " << cut << " of " << made << " to make";
+                        break;
+                    }
+                    game::GlobalMgr::Instance()->unSplitNum = 1;
+                    object->GetComponent<game::DrawOnModel>()->CutByIndex(cut[0] - '0', cut[1] - '0');
+                    EXPECT_EQ(game::GlobalMgr::Instance()->unSplitNum, 0) << name;
+                    made = game::PlaneSplitter::AdjustName(made + "_" + cut);
+                    EXPECT_TRUE(GridObject(made)) << name << ": cutting made no " << made;
+                    at = next;
+                }
+                EXPECT_EQ(made, name);
+                if (auto piece = GridObject(made)) ExpectCutFacesOpen(proxy, plan.ObjIndex, cell, *piece);
+            }
+        return pieces;
+    }
+    // The half a plan keeps is the one whose cut face looks into the carved-away part: a whole
+    // cell of the plan beside it, in the direction the cut face looks, would wall in a hollow.
+    static void ExpectCutFacesOpen(const game::ToolProxy& proxy, const std::vector<std::string>& plan, const std::string& cell,
+                                   const engine::GameObject& piece) {
+        const engine::Vector3 at = proxy.virtualVecList.find(cell)->second;
+        for (const engine::Vector3& n : piece.GetComponent<engine::MeshFilter>()->mesh->normals()) {
+            if (std::abs(n.x) > 0.99f || std::abs(n.y) > 0.99f || std::abs(n.z) > 0.99f) continue;  // a face of the cell
+            for (int axis = 0; axis < 3; ++axis) {
+                if (std::abs(n[axis]) < 0.1f) continue;
+                engine::Vector3 beside = at;
+                beside[axis] += n[axis] > 0 ? 1.f : -1.f;
+                for (const auto& [name, position] : proxy.virtualVecList) {
+                    if (name.find('_') == std::string::npos && glm::length(position - beside) < 1e-3f) {
+                        EXPECT_EQ(std::count(plan.begin(), plan.end(), name), 0) << piece.name() << " faces the whole cell " << name;
+                    }
+                }
+            }
+        }
+    }
+    static engine::Ref<engine::GameObject> GridObject(const std::string& name) {
+        for (const auto& object : game::GlobalMgr::Instance()->GetMainGrid())
+            if (object && object->activeSelf() && object->name() == name) return object;
+        return {};
     }
 };
 
 TEST_F(LevelBuildTest, EveryShippedLevelBuildsAndLeavesNothingBehind) {
-    int built = 0;
+    int built = 0, pieces = 0;
     for (int dlcType : {0, 1}) {
         const std::vector<int> levels = ShippedLevels(dlcType);
         EXPECT_GE(levels.size(), 3u);
@@ -225,7 +278,7 @@ TEST_F(LevelBuildTest, EveryShippedLevelBuildsAndLeavesNothingBehind) {
             CheckBlock(*proxy);
             CheckOutline(*proxy);
             CheckSubParts(*proxy, dlcType);
-            CheckPlans(*proxy);
+            pieces += CheckPlans(*proxy);
             const std::string levelBundle = "dlc" + std::to_string(dlcType) + "/craft/" + std::to_string(level);
             EXPECT_TRUE(game::ResMgr::Instance()->loadedBundles.count(levelBundle));
 
@@ -238,7 +291,8 @@ TEST_F(LevelBuildTest, EveryShippedLevelBuildsAndLeavesNothingBehind) {
             ++built;
         }
     }
-    EXPECT_GE(built, 13);
+    EXPECT_GE(built, 15);
+    EXPECT_GT(pieces, 0) << "no shipped plan needs a diagonal cut";
 }
 
 TEST_F(LevelBuildTest, ALevelWithoutItsRecordGoesBackToTheMapInsteadOfHanging) {
