@@ -1099,9 +1099,8 @@ void ToolPageMediator::EnableDrawLine() {
     auto lineImage = page_->btn_line ? page_->btn_line->gameObject().GetComponent<engine::ui::Image>() : Ref<engine::ui::Image>();
     const bool toolOn = lineImage && page_->btn_line->disabledSprite && lineImage->sprite == page_->btn_line->disabledSprite;
     if (!p.recordList.empty() && p.recordList.back().mode == ToolProxy::CutLineMode::Cut) {
-        // Taking a pending cut back is the undo's work; until it exists the press only lets
-        // the buttons go again.
-        engine::LogWarning("[ToolPageMediator.EnableDrawLine] a pending cut cannot be taken back yet");
+        // The line button on a pending cut takes it back, without counting an undo.
+        OnRevokeClick(false);
     } else if (toolOn) {
         EnableBoxSelect(false, false);
     } else {
