@@ -127,7 +127,9 @@ void ToolPageMediator::OnRevokeClick(bool playAnim) {
                 }
     }
     auto lineImage = line ? line->gameObject().GetComponent<engine::ui::Image>() : Ref<engine::ui::Image>();
-    const bool toolOn = lineImage && line->disabledSprite && lineImage->sprite == line->disabledSprite;
+    // The line button's picture tells the tool is on; a page without that picture still has
+    // box selection off while it is.
+    const bool toolOn = (lineImage && line->disabledSprite && lineImage->sprite == line->disabledSprite) || !p.boxMode;
     if (toolOn && p.recordList.back().mode == Mode::Normal) {
         EnableBoxSelect(false, false);
         SetCutMode(false);

@@ -112,6 +112,43 @@ TEST_F(UndoTest, AnUndoRebuildsPiecesInTheOrderTheirCutsWereMade) {
     for (const auto& name : scene) EXPECT_EQ(Corners(Live(name)), shapes[name]) << name;
 }
 
+TEST_F(UndoTest, WithTheLineToolOnARemovalIsNotUndoneTheToolGoesBackToBoxSelection) {
+    page->SetSelectMode({"5"});
+    page->SelectCubeRemove(false);
+    const auto after = GridNames();
+    page->EnableDrawLine();
+    ASSERT_FALSE(proxy->boxMode);
+    page->OnRevokeClick(true);
+    EXPECT_TRUE(proxy->boxMode);
+    EXPECT_EQ(GridNames(), after);
+    EXPECT_EQ(proxy->recordList.size(), 1u);
+    EXPECT_EQ(proxy->revokeCount, 0);
+    // In box selection the same press undoes it.
+    page->OnRevokeClick(true);
+    EXPECT_TRUE(Live("5"));
+    EXPECT_TRUE(proxy->recordList.empty());
+}
+
+TEST_F(UndoTest, ThirtyOneRemovalsKeepThirtyRecordsAndThirtyUndosEmptyTheHistory) {
+    const auto all = GridNames();
+    std::vector<std::string> removed;
+    for (const auto& name : all) {
+        if (removed.size() == 31) break;
+        page->SetSelectMode({name});
+        page->SelectCubeRemove(false);
+        removed.push_back(name);
+    }
+    ASSERT_EQ(removed.size(), 31u);
+    EXPECT_EQ(proxy->recordList.size(), 30u);
+    for (int i = 0; i < 30; ++i) page->OnRevokeClick(true);
+    EXPECT_TRUE(proxy->recordList.empty());
+    // Back to the scene after the first removal: the first cell stays gone.
+    EXPECT_EQ(GridNames().size(), all.size() - 1);
+    EXPECT_FALSE(Live(removed.front()));
+    EXPECT_EQ(proxy->handleCount, 1);
+    EXPECT_EQ(proxy->revokeCount, 30);
+}
+
 TEST_F(UndoTest, TheCapDropsTheOldestAndNeverLeavesARemoveWithoutItsCut) {
     for (int i = 0; i < 31; ++i) page->RecordSceneCube(Mode::Normal);
     EXPECT_EQ(proxy->recordList.size(), 30u);
