@@ -7,6 +7,9 @@
 //    screen of a hidden window the size of the desktop's window (540 x 960), with its draw calls
 //    beside its time: the combined meshes draw a block in a few calls, where the rendering demo's
 //    9 x 9 x 9 block of single cubes takes one a cell. Skipped without an OpenGL context.
+//  - BM_Undo30Steps: undoing a full history of 30 records on the 10 x 10 x 10 block, back to the
+//    block as it was built: ten cuts each followed by the removal of one of its pieces, and ten
+//    removals of a whole cell; each undo rebuilds the scene from names, cutting pieces again.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -237,9 +240,62 @@ void BM_StrokeSplitsAFullDiagonal(benchmark::State& state) {
     }
 }
 
+void BM_Undo30Steps(benchmark::State& state) {
+    CarvingRig rig;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!rig.Open(0, kBenchLevel)) {
+            state.SkipWithError("the level did not build");
+            return;
+        }
+        auto page = engine::mvc::Facade::Current()->RetrieveMediator<game::ToolPageMediator>(game::ToolPageMediator::kTypeName);
+        auto proxy = page->proxy();
+        auto* global = game::GlobalMgr::Instance();
+        auto live = [&](const std::string& name) {
+            for (const auto& c : global->gridList())
+                if (c && c->name() == name) return c;
+            return engine::Ref<engine::GameObject>();
+        };
+        // Cells of the top layer, away from the record's fixed cells.
+        for (int i = 0; i < 10; ++i) {
+            const std::string cell = std::to_string(1 + i * kBenchSide + kBenchSide * kBenchSide * (kBenchSide - 1));
+            page->ReadyRecordScene();
+            global->unSplitNum = 1;
+            page->CutCubeLine(cell, 6, 0);
+            std::string piece;
+            for (const auto& c : global->gridList())
+                if (c && c->name().rfind(cell + "_", 0) == 0) piece = c->name();
+            if (!piece.empty()) page->SetSelectMode({piece});
+            page->SelectCubeRemove(false);
+        }
+        for (int i = 0; i < 10; ++i) {
+            const std::string cell = std::to_string(2 + i * kBenchSide + kBenchSide * kBenchSide * (kBenchSide - 1));
+            if (live(cell)) page->SetSelectMode({cell});
+            page->SelectCubeRemove(false);
+        }
+        if (proxy->recordList.size() != 30) {
+            state.SkipWithError("the history is not 30 records long");
+            return;
+        }
+        state.ResumeTiming();
+        int undos = 0;
+        while (!proxy->recordList.empty()) {
+            page->OnRevokeClick(true);
+            ++undos;
+        }
+        state.PauseTiming();
+        state.counters["undos"] = undos;
+        state.counters["cells"] = static_cast<double>(global->gridList().size());
+        rig.Close(0);
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_BlockBuildLargestLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlockBuild10Cube)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrokeSplitsAFullDiagonal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK(BM_Undo30Steps)->Unit(benchmark::kMillisecond);
 
 }  // namespace

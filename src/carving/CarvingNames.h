@@ -78,5 +78,24 @@ inline constexpr std::string_view kLineToolAnimation = "LevelScene_Canvas_ani06"
 inline constexpr std::string_view kSplitOverSound = "e25";
 inline constexpr std::string_view kClearSelectSound = "e22";
 inline constexpr std::string_view kLineToolSound = "e12";
+inline constexpr std::string_view kSetWoodHandleNotification = "SetWoodHandle";
+inline constexpr std::string_view kSetSelectCubeNotification = "SetSelectCube";
+inline constexpr std::string_view kSelectCubeRemoveNotification = "SelectCubeRemove";
+inline constexpr std::string_view kClearCubeSelectNotification = "ClearCubeSelect";
+inline constexpr std::string_view kSetCalcCubeNotification = "SetCalcCube";
+inline constexpr std::string_view kCheckSelectCubeNotification = "CheckSelectCube";
+inline constexpr std::string_view kSelectSound = "e21";
+inline constexpr std::string_view kChangeCameraFollowNotification = "ChangeCameraFollow";
+inline constexpr std::string_view kSetWoodRotateNotification = "SetWoodRotate";
+inline constexpr std::string_view kExchangePositionTween = "ExchangePosition";
+inline constexpr std::string_view kSetExchangeModeTween = "SetExchangeMode";
+inline constexpr std::string_view kSelfRotateTween = "SelfRotate";
+inline constexpr std::string_view kMainObjName = "MainObj";
+inline constexpr std::string_view kRemoveOneSound = "e23";
+inline constexpr std::string_view kRemoveManySound = "e24";
+inline constexpr std::string_view kRevokeSound = "e15";
+inline constexpr std::string_view kRevokeAnimation = "LevelScene_Canvas_ani11";
+inline constexpr std::string_view kResetSound = "e02";
+inline constexpr std::string_view kResetAnimation = "LevelScene_Canvas_ani03";
 
 }  // namespace game

@@ -115,7 +115,9 @@ std::vector<std::string> ToolPageMediator::ListNotificationInterests() const {
             std::string(kLineUiGreyNotification), std::string(kOnCubeSplitNotification),
             std::string(kOnSplitOverNotification), std::string(kSetMakegroupStateNotification),
             std::string(kReadyCubeSplitNotification), std::string(kCutCubeLineNotification),
-            std::string(kCutLineFinishNotification)};
+            std::string(kCutLineFinishNotification), std::string(kSetWoodHandleNotification),
+            std::string(kSetSelectCubeNotification), std::string(kSelectCubeRemoveNotification),
+            std::string(kClearCubeSelectNotification), std::string(kSetCalcCubeNotification)};
 }
 
 void ToolPageMediator::HandleNotification(const engine::mvc::Notification& n) {
@@ -139,9 +141,16 @@ void ToolPageMediator::HandleNotification(const engine::mvc::Notification& n) {
         OnSplitOver();
     else if (name == kSetMakegroupStateNotification)
         SetMakegroupState(n.body.AsBool());
-    else if (name == kReadyCubeSplitNotification) {
-        RecordSceneCube(ToolProxy::CutLineMode::Cut);
-        HideCutLine();
+    else if (name == kReadyCubeSplitNotification)
+        ReadyRecordScene();
+    else if (name == kSetWoodHandleNotification) {
+        const auto& list = n.body.AsList();
+        if (list.size() == 3)
+            SetCubeHandle(list[0].AsBool(), list[1].AsBool(), list[2].AsBool(), true);
+        else if (list.size() == 4)
+            SetCubeHandle(list[0].AsBool(), list[1].AsBool(), list[2].AsBool(), list[3].AsBool());
+        else
+            engine::LogWarning("[ToolPageMediator.SetCubeHandle] the body is not three or four switches");
     } else if (name == kCutCubeLineNotification) {
         const auto& list = n.body.AsList();
         if (list.size() != 3) {
@@ -153,6 +162,17 @@ void ToolPageMediator::HandleNotification(const engine::mvc::Notification& n) {
         CutLineFinish();
     else if (name == kLineUiGreyNotification)
         LineUIGrey(n.body.AsBool());
+    else if (name == kSetSelectCubeNotification || name == kSetCalcCubeNotification) {
+        std::vector<std::string> names;
+        for (const engine::Value& v : n.body.AsList()) names.push_back(v.AsString());
+        if (name == kSetSelectCubeNotification)
+            SetSelectMode(names);
+        else
+            SetCalcCube(names);
+    } else if (name == kSelectCubeRemoveNotification)
+        SelectCubeRemove(false);
+    else if (name == kClearCubeSelectNotification)
+        ClearSelectMode();
     // "WinToNext" asks for nothing.
 }
 
@@ -930,8 +950,9 @@ void ToolPageMediator::RandomPlayVoice(std::string voice) {
         std::string(kRandomPlayVoiceId));
 }
 
-void ToolPageMediator::EnableBoxSelect(bool, bool) {
+void ToolPageMediator::EnableBoxSelect(bool enableFX, bool back) {
     ToolProxy& p = *proxy_;
+    SetCutMode(false);
     p.canRotateScreen = true;
     if (page_->btn_frame) MethodExtend::SetInteractable(*page_->btn_frame, false);
     if (auto holder = p.combineMesh())
@@ -939,6 +960,7 @@ void ToolPageMediator::EnableBoxSelect(bool, bool) {
             if (auto draw = holder->transform().GetChild(i)->gameObject().GetComponent<DrawOnModel>()) draw->SetEnabled(false);
     p.boxMode = true;
     if (p.vectorLine) p.vectorLine->gameObject().SetActive(p.frameSwitch);
+    EnableDrawLineFX(enableFX, back);
     p.enableButtons = true;
 }
 
@@ -986,12 +1008,23 @@ void ToolPageMediator::OnSplitCube(const Ref<GameObject>& object, std::vector<Re
         if (entry.first == object) return;
     Vector3 grid(0, 0, 0);
     if (auto it = p.virtualVecList.find(object->name()); it != p.virtualVecList.end()) grid = it->second;
-    for (const Ref<GameObject>& piece : pieces) {
+    std::vector<std::string> cuts;
+    if (auto it = p.cutHistory.find(object->name()); it != p.cutHistory.end()) cuts = it->second;
+    auto splitter = object->GetComponent<PlaneSplitter>();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const Ref<GameObject>& piece = pieces[i];
         if (!piece) continue;
         MethodExtend::FixedLocalVector3(piece->transform());
         p.virtualVecList.try_emplace(piece->name(), grid);
+        // The pieces come in the splitter's order, which gives each its label's last digit.
+        if (splitter) {
+            std::vector<std::string> pieceCuts = cuts;
+            pieceCuts.push_back(splitter->cutLabel + std::to_string(i));
+            p.cutHistory.insert_or_assign(piece->name(), std::move(pieceCuts));
+        }
     }
     p.spliteTempObj.emplace_back(object, std::move(pieces));
+    if (rebuilding_) return;
     auto* global = GlobalMgr::Instance();
     --global->unSplitNum;
     if (global->unSplitNum == 0) OnSplitOver();
@@ -1056,22 +1089,6 @@ void ToolPageMediator::ClearBeginDraw() {
     FastLineChange();
 }
 
-std::vector<std::string> ToolPageMediator::GetRecordScene() const {
-    std::vector<std::string> names;
-    auto* global = GlobalMgr::Instance();
-    for (const auto* list : {&global->gridList(), &global->gridHideList()})
-        for (const auto& object : *list)
-            if (object) names.push_back(object->name());
-    return names;
-}
-
-void ToolPageMediator::RecordSceneCube(ToolProxy::CutLineMode mode) {
-    ToolProxy& p = *proxy_;
-    p.recordList.push_back({GetRecordScene(), mode, p.handleCount});
-    ++p.handleCount;
-    while (static_cast<int>(p.recordList.size()) > p.MAX_RECORD) p.recordList.erase(p.recordList.begin());
-}
-
 void ToolPageMediator::EnableDrawLine() {
     ToolProxy& p = *proxy_;
     auto* global = GlobalMgr::Instance();
@@ -1082,9 +1099,8 @@ void ToolPageMediator::EnableDrawLine() {
     auto lineImage = page_->btn_line ? page_->btn_line->gameObject().GetComponent<engine::ui::Image>() : Ref<engine::ui::Image>();
     const bool toolOn = lineImage && page_->btn_line->disabledSprite && lineImage->sprite == page_->btn_line->disabledSprite;
     if (!p.recordList.empty() && p.recordList.back().mode == ToolProxy::CutLineMode::Cut) {
-        // Taking a pending cut back is the undo's work; until it exists the press only lets
-        // the buttons go again.
-        engine::LogWarning("[ToolPageMediator.EnableDrawLine] a pending cut cannot be taken back yet");
+        // The line button on a pending cut takes it back, without counting an undo.
+        OnRevokeClick(false);
     } else if (toolOn) {
         EnableBoxSelect(false, false);
     } else {

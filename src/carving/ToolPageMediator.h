@@ -13,6 +13,7 @@
 #include "carving/UIToolPage.h"
 #include "engine/core/GameObject.h"
 #include "engine/mvc/Mediator.h"
+#include "engine/physics/Collider.h"
 #include "framework/managers/GlobalMgr.h"
 #include "framework/screens/ScreenKit.h"
 
@@ -93,13 +94,49 @@ public:
     // The scene as the undo list keeps it: the current grid's names, then its hidden cells'.
     std::vector<std::string> GetRecordScene() const;
     void RecordSceneCube(ToolProxy::CutLineMode mode);
+    // A Cut record of the given names; it counts no operation.
+    void RecordSceneCube(std::vector<std::string> data);
+    // A cut line starts splitting: the scene before it is kept and recorded.
+    void ReadyRecordScene();
+
+    // Undo, reset and the rebuild of the block from a list of names.
+    void OnRevokeClick(bool playAnim);
+    void RestAllWood();
+    void RestAllWood(bool needRecord);
+    // Shows exactly the named cells and pieces under the block's holder; a piece that is gone is
+    // cut again from its cell, in the order its cuts were made when the page made them.
+    void MakeDataCube(const std::vector<std::string>& indices, bool ignoreCut);
+    void SetCubeHandle(bool clickDown, bool rotate, bool raycast, bool remove);
+    void SetEditMode(bool enable);
+    // Stars 0 to 3 from the operation and undo counts against the stage's limits.
+    int GetFinishRate() const;
+    // The same rule on plain numbers.
+    static int StarsFor(int handleCount, int revokeCount, int handleLimit, int revokeLimit);
     // Nothing to do: the line tool's own view answers these.
     void LineUIGrey(bool) {}
     void CutLineUpdate() {}
 
-    // The page view's frame and physics step.
-    void Update() {}
+    // Selection and removal on the current grid.
+    void CalcSelectCube(const engine::Ref<engine::GameObject>& start, const engine::Ref<engine::GameObject>& end);
+    void SelectCubeRemove(bool changeClick = true);
+    void SetSelectMode(const std::vector<std::string>& names);
+    void ClearSelectMode();
+    void SetCalcCube(const std::vector<std::string>& names);
+
+    // The page view's frame: orbit, zoom, selection, removal, follow switch, keys.
+    void Update();
     void FixedUpdate() {}
+    engine::Vector3 GetTouchPosition() const;
+    bool OnUIPoint() const;
+    static bool IsTouchFingerBegin();
+    void RayCastHit();
+    void RayCastUp();
+    // Swaps the places of the two objects in 1 s; the editing follows the main block.
+    void ExchangePosition(const engine::Ref<engine::GameObject>& obj, const engine::Ref<engine::GameObject>& exobj);
+    void UpdateCurGrid();
+    void ChangeCameraFollow(const std::string& partName);
+    void SetCubeRotate(const engine::Vector3& euler);
+    void KeyBoardUpdate();
 
 private:
     // The click dispatcher's latch: false when the press is to be ignored.
@@ -120,7 +157,15 @@ private:
                                                        std::string_view centre, int matIndex);
     engine::Transform* ManagerTransform() const;
 
+    // The ray from the main camera through the pointer, against the cells' layer.
+    bool PointerHit(engine::RaycastHit& hit) const;
+    // Cuts again the piece `name` from its cell: the labels in `cuts` one after the other.
+    void ReplayCuts(const std::string& name, const std::vector<std::string>& cuts);
+
     std::shared_ptr<ToolProxy> proxy_;
+    // While the rebuild cuts pieces again, the split handler keeps its bookkeeping but does not
+    // end a cut.
+    bool rebuilding_ = false;
     bool menuRegistered_ = false;
     engine::Ref<UIToolPage> page_;
     std::string levelBundle_;

@@ -142,6 +142,14 @@ public:
         int handle = 0;
     };
     std::vector<CubeAction> recordList;
+    // The names taken before the current cut.
+    std::vector<std::string> tempSceneRecord;
+    // Every piece the page has made, with its cut labels in the order the cuts were made: a
+    // piece's name sorts its labels, and cutting in another order can make another shape.
+    std::map<std::string, std::vector<std::string>, std::less<>> cutHistory;
+    // Drops the oldest records beyond MAX_RECORD, and with them any Remove record left at the
+    // front: it is undone together with the Cut record before it, which went.
+    void TrimRecords();
 
     // None until the record of the level was read and passed its checks.
     std::optional<ConfigJson> configJson;

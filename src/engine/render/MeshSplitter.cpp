@@ -114,7 +114,10 @@ std::pair<Vector3, Vector3> PlaneAxes(const Vector3& n) {
 void AddCap(PartBuilder& part, const std::vector<Vector3>& points, const Vector3& outward, const Vector3& planeNormal,
             const CapWindow& window) {
     if (points.size() < 3) return;
-    const auto [u, v] = PlaneAxes(planeNormal);
+    // Plain variables, not a structured binding: the lambda below captures them, which clang
+    // before 16 refuses for bindings.
+    const auto axes = PlaneAxes(planeNormal);
+    const Vector3 u = axes.first, v = axes.second;
     Vector3 centre(0, 0, 0);
     for (const Vector3& p : points) centre += p;
     centre /= static_cast<float>(points.size());
