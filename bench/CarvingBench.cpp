@@ -124,6 +124,14 @@ struct CarvingRig {
         auto page = engine::mvc::Facade::Current()->RetrieveMediator<game::ToolPageMediator>(game::ToolPageMediator::kTypeName);
         return page && page->built();
     }
+    // The 10 x 10 x 10 level built and its page's mediator, or none (the benchmark skipped).
+    std::shared_ptr<game::ToolPageMediator> OpenBenchPage(benchmark::State& state) {
+        if (!Open(0, kBenchLevel)) {
+            state.SkipWithError("the level did not build");
+            return nullptr;
+        }
+        return engine::mvc::Facade::Current()->RetrieveMediator<game::ToolPageMediator>(game::ToolPageMediator::kTypeName);
+    }
     void Close(int dlcType) {
         engine::mvc::Facade::Current()->SendNotification(game::kDestroyToolMediatorNotification);
         context->scenes().UnloadSceneAsync(dlcType == 0 ? game::kWoodSceneName : game::kOvankSceneName);
@@ -204,11 +212,8 @@ void BM_StrokeSplitsAFullDiagonal(benchmark::State& state) {
     CarvingRig rig;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!rig.Open(0, kBenchLevel)) {
-            state.SkipWithError("the level did not build");
-            return;
-        }
-        auto page = engine::mvc::Facade::Current()->RetrieveMediator<game::ToolPageMediator>(game::ToolPageMediator::kTypeName);
+        auto page = rig.OpenBenchPage(state);
+        if (!page) return;
         page->EnableDrawLine();
         engine::Ref<engine::GameObject> cell;
         const std::string first = std::to_string(1 + kBenchSide * (kBenchSide - 1));  // cell (0, 9, 0)
@@ -244,11 +249,8 @@ void BM_Undo30Steps(benchmark::State& state) {
     CarvingRig rig;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!rig.Open(0, kBenchLevel)) {
-            state.SkipWithError("the level did not build");
-            return;
-        }
-        auto page = engine::mvc::Facade::Current()->RetrieveMediator<game::ToolPageMediator>(game::ToolPageMediator::kTypeName);
+        auto page = rig.OpenBenchPage(state);
+        if (!page) return;
         auto proxy = page->proxy();
         auto* global = game::GlobalMgr::Instance();
         auto live = [&](const std::string& name) {

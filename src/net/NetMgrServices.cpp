@@ -1,7 +1,6 @@
 // The exchanges beside the game-server transport: the start-up's server-information fetch and
 // version request, the anti-addiction reports and the content-safety checks. None is held or
 // resent; each polls its own request.
-#include <charconv>
 #include <limits>
 
 #include <fmt/format.h>
@@ -10,7 +9,6 @@
 #include "data/UserData.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/json/JsonNumber.h"
 #include "engine/json/JsonText.h"
 #include "engine/log/Log.h"
 #include "engine/net/HttpClient.h"
@@ -24,6 +22,7 @@
 #include "net/NetMgr.h"
 #include "net/NetNames.h"
 #include "protocol/Endpoints.h"
+#include "protocol/Messages.h"
 #include "protocol/ErrorTable.h"
 #include "protocol/ObjectStore.h"
 #include "protocol/PublisherServices.h"
@@ -57,19 +56,7 @@ engine::HttpRequestPtr SendForm(std::string address, const engine::Json& fields)
     return request;
 }
 
-// A JSON number or the decimal text of one, as the services write them.
-std::optional<std::int64_t> IntegerOf(const engine::Json& value) {
-    if (value.is_string()) {
-        const std::string& text = value.get_ref<const std::string&>();
-        std::int64_t n = 0;
-        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-        if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-        return n;
-    }
-    std::int64_t n = 0;
-    if (!engine::JsonNumberFits(value, n)) return std::nullopt;
-    return n;
-}
+using protocol::IntegerOf;
 
 // "status" of a service's answer; a missing one counts as 0 (taken).
 std::optional<std::int64_t> ServiceStatus(const engine::Json& answer) {

@@ -41,7 +41,9 @@ engine::Json LoginRequest::ToJson() const {
     return body;
 }
 
-std::optional<std::int64_t> PlayerIdOf(const engine::Json& value) {
+std::optional<std::int64_t> PlayerIdOf(const engine::Json& value) { return IntegerOf(value); }
+
+std::optional<std::int64_t> IntegerOf(const engine::Json& value) {
     if (value.is_number_unsigned()) {
         const auto n = value.get<std::uint64_t>();
         if (n > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;

@@ -166,6 +166,8 @@ struct VersionReply {
 
 // A player id as a body carries it: an integer, or its decimal text.
 std::optional<std::int64_t> PlayerIdOf(const engine::Json& value);
+// Any 64-bit integer written so (the publisher's services write their numbers either way).
+std::optional<std::int64_t> IntegerOf(const engine::Json& value);
 
 // A body read strictly into a record: nullopt with `why` naming the first value of the wrong kind
 // when it is not an object or a mapped value has the wrong kind.
