@@ -123,6 +123,10 @@ public:
     void ClearSelectMode();
     void SetCalcCube(const std::vector<std::string>& names);
 
+    // The solution check against the level's plans, the hints, the counters and help pictures.
+    // Finish mode (false) or hint mode (true); returns the matching or closest plan's index.
+    int ProcessAnalysis(bool doTipHelp);
+
     // The page view's frame: orbit, zoom, selection, removal, follow switch, keys.
     void Update();
     void FixedUpdate() {}
@@ -137,6 +141,8 @@ public:
     void ChangeCameraFollow(const std::string& partName);
     void SetCubeRotate(const engine::Vector3& euler);
     void KeyBoardUpdate();
+
+    // The finish: the pose, the assembly test step by step, the result.
 
 private:
     // The click dispatcher's latch: false when the press is to be ignored.
