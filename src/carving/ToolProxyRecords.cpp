@@ -122,7 +122,10 @@ std::vector<std::string> SplitOrder(std::string_view order) {
 }
 
 std::string CheckOrder(std::string_view order, std::size_t subParts) {
-    for (const std::string& step : SplitOrder(order)) {
+    const std::vector<std::string> steps = SplitOrder(order);
+    // A skipped step goes straight on to the next one: there must be one.
+    if (steps.back() == "J") return "the last step is a skip (\"J\"): no step follows it";
+    for (const std::string& step : steps) {
         if (step == "J") continue;
         if (step.size() > 2 && step[0] == 'R' && (step[1] == 'X' || step[1] == 'Y' || step[1] == 'Z')) {
             if (!engine::ParseInt(std::string_view(step).substr(2)))
@@ -132,6 +135,9 @@ std::string CheckOrder(std::string_view order, std::size_t subParts) {
         if (step.size() > 1 && step[0] == 'A') {
             if (!engine::ParseDouble(std::string_view(step).substr(1)))
                 return fmt::format("step \"{}\": a scripted move needs its number", step);
+            if (subParts < 3)
+                return fmt::format("step \"{}\": a scripted move moves the first and third sub parts ({} sub parts)", step,
+                                   subParts);
             continue;
         }
         if (step.empty()) return "an empty step";
@@ -144,6 +150,29 @@ std::string CheckOrder(std::string_view order, std::size_t subParts) {
     return {};
 }
 
+namespace {
+
+// Every part a step of the order moves has a win motion for that step.
+std::string CheckOrderMotions(std::string_view order, const ConfigSetting& c) {
+    const std::vector<std::string> steps = SplitOrder(order);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const std::string& step = steps[i];
+        if (step == "J" || step[0] == 'R' || step[0] == 'A') continue;
+        for (char key : step) {
+            const bool main = key == 'M' || key == 'm';
+            const PartsSetting& part = main ? c.MainParts : c.SubParts[static_cast<std::size_t>(key - '0')];
+            const bool found = std::any_of(part.WinDirection.begin(), part.WinDirection.end(),
+                                           [i](const MotionSequence& m) { return m.OrderIndex == static_cast<int>(i); });
+            if (!found)
+                return fmt::format("step {} (\"{}\"): {} has no WinDirection entry with OrderIndex {}", i, step,
+                                   main ? std::string("the main part") : fmt::format("sub part {}", key), i);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 std::string CheckLevel(const ConfigJson& level) {
     Checker check;
     const ConfigSetting& c = level.Config;
@@ -155,10 +184,15 @@ std::string CheckLevel(const ConfigJson& level) {
     check.cellCount = c.Subsection[0] * c.Subsection[1] * c.Subsection[2];
 
     if (auto bad = CheckOrder(c.ExecuteOrder, c.SubParts.size()); !bad.empty()) return "Config.ExecuteOrder: " + bad;
-    const std::size_t steps = SplitOrder(c.ExecuteOrder).size();
+    if (level.WinDetail.empty()) return "WinDetail: the level has no solution plan";
+    // The motions serve the level's order and the move plans' alternatives alike.
+    std::size_t steps = SplitOrder(c.ExecuteOrder).size();
+    for (const ConfigPlan& plan : level.WinDetail)
+        for (const CubeMovePlan& move : plan.MovePlan) steps = std::max(steps, SplitOrder(move.ExecuteOrder).size());
     if (!check.Part(c.MainParts, "Config.MainParts", steps, false)) return check.why;
     for (std::size_t i = 0; i < c.SubParts.size(); ++i)
         if (!check.Part(c.SubParts[i], fmt::format("Config.SubParts[{}]", i), steps, true)) return check.why;
+    if (auto bad = CheckOrderMotions(c.ExecuteOrder, c); !bad.empty()) return "Config.ExecuteOrder: " + bad;
     if (!check.Vector(c.VecInfo, "Config.VecInfo")) return check.why;
     if (!check.Names(c.NoEditorCube, "Config.NoEditorCube", true)) return check.why;
     for (const std::string& name : c.NoEditorCube)
@@ -168,7 +202,6 @@ std::string CheckLevel(const ConfigJson& level) {
     if (!(c.SpeedDown >= 0)) return fmt::format("Config.SpeedDown: {} is no speed factor", c.SpeedDown);
     if (!(c.StopTime >= 0)) return fmt::format("Config.StopTime: {} is not a duration", c.StopTime);
 
-    if (level.WinDetail.empty()) return "WinDetail: the level has no solution plan";
     for (std::size_t i = 0; i < level.WinDetail.size(); ++i) {
         const ConfigPlan& plan = level.WinDetail[i];
         const std::string where = fmt::format("WinDetail[{}]", i);
@@ -184,6 +217,7 @@ std::string CheckLevel(const ConfigJson& level) {
                 return check.why;
             if (auto bad = CheckOrder(move.ExecuteOrder, c.SubParts.size()); !bad.empty())
                 return at + ".ExecuteOrder: " + bad;
+            if (auto bad = CheckOrderMotions(move.ExecuteOrder, c); !bad.empty()) return at + ".ExecuteOrder: " + bad;
         }
     }
     return {};

@@ -146,11 +146,13 @@ bool IsWholeCellName(std::string_view name);
 // The steps of a finish order (split at '|'); each step is "J", "RX"/"RY"/"RZ" with an integer,
 // "A" with a number, or part keys ("M" or "m" for the main part, a digit for a sub part).
 std::vector<std::string> SplitOrder(std::string_view order);
-// Why the order is not one the finish can play with `subParts` sub parts; "" when it is.
+// Why the order is not one the finish can play with `subParts` sub parts; "" when it is. A skip
+// ("J") must have a step after it, and a scripted move ("A") needs three sub parts.
 std::string CheckOrder(std::string_view order, std::size_t subParts);
 
-// The checks of a level record once it is read: sizes, indices, part keys, orders and names
-// ("" when it passes, else the first problem, naming the field).
+// The checks of a level record once it is read: sizes, indices, part keys, orders (each part a
+// step moves has a WinDirection entry for that step) and names ("" when it passes, else the first
+// problem, naming the field).
 std::string CheckLevel(const ConfigJson& level);
 
 // A packaged level text read strictly: the whole record is refused (nullopt, with the reason as

@@ -12,15 +12,18 @@ namespace {
 
 using namespace game::ToolProxyRecords;
 
-// A small level that passes every check: a 3 x 2 x 2 block, one sub part, one plan.
+// A small level that passes every check: a 3 x 2 x 2 block, one sub part, one plan whose move
+// plan plays the main part and then the sub part.
 engine::Json ValidLevel() {
     return *engine::ParseJson(R"({
       "Index": 7,
       "Config": {
-        "MainParts": {"CenterRoot": "plank", "MatIndex": 2},
+        "MainParts": {"CenterRoot": "plank", "MatIndex": 2,
+                      "WinDirection": [{"OrderIndex": 0, "MotionAction": "0,0,0", "Time": 1}]},
         "SubParts": [{"CenterRoot": "mate", "MatIndex": 1,
                       "FinishDirection": [{"OrderIndex": 0, "MotionAction": "-Y", "Time": 1}],
-                      "WinDirection": [{"OrderIndex": 0, "MotionAction": "0.03,0,0", "Time": 1}]}],
+                      "WinDirection": [{"OrderIndex": 0, "MotionAction": "0.03,0,0", "Time": 1},
+                                       {"OrderIndex": 1, "MotionAction": "0.03,0,0", "Time": 1}]}],
         "Subsection": [3, 2, 2],
         "ExecuteOrder": "0",
         "NoEditorCube": ["1"],
@@ -34,7 +37,8 @@ engine::Json ValidLevel() {
 std::optional<ConfigJson> Parse(const engine::Json& json) { return ParseLevel(engine::WriteJson(json), "test"); }
 
 TEST(ToolProxyRecords, ARecordOfConfigAndPlansOnlyReadsWithTheDefaultsAndWritesThemBack) {
-    auto level = Parse(*engine::ParseJson(R"({"Config": {"MainParts": {"CenterRoot": "p"}, "Subsection": [2, 2, 2]},
+    auto level = Parse(*engine::ParseJson(R"({"Config": {"MainParts": {"CenterRoot": "p", "WinDirection": [{"OrderIndex": 0, "MotionAction": "0,0,0"}]},
+                                                         "Subsection": [2, 2, 2]},
                                               "WinDetail": [{"ObjIndex": ["1"]}]})", "test"));
     ASSERT_TRUE(level);
     EXPECT_EQ(level->Index, 0);
@@ -82,7 +86,15 @@ TEST(ToolProxyRecords, EachBrokenPartOfARecordRefusesIt) {
         {"an order naming a missing sub part", "/Config/ExecuteOrder", "\"1\"", "'1' names no part"},
         {"an empty step", "/Config/ExecuteOrder", "\"0||M\"", "an empty step"},
         {"a turn without degrees", "/Config/ExecuteOrder", "\"RX\"", "names no part"},
-        {"a motion for a step the order lacks", "/Config/SubParts/0/WinDirection/0/OrderIndex", "1", "OrderIndex: 1 is no step"},
+        {"a motion for a step no order has", "/Config/SubParts/0/WinDirection/0/OrderIndex", "2", "OrderIndex: 2 is no step"},
+        {"an order ending in a skip", "/Config/ExecuteOrder", "\"0|J\"", "the last step is a skip"},
+        {"an order that is one skip", "/Config/ExecuteOrder", "\"J\"", "the last step is a skip"},
+        {"a skip inside one step", "/Config/ExecuteOrder", "\"0J\"", "'J' names no part"},
+        {"a scripted move without a third sub part", "/Config/ExecuteOrder", "\"0|A2\"", "moves the first and third sub parts"},
+        {"a step whose part has no motion for it", "/Config/SubParts/0/WinDirection", "[]",
+         "sub part 0 has no WinDirection entry with OrderIndex 0"},
+        {"a move plan's step without a motion", "/WinDetail/0/MovePlan/0/ExecuteOrder", "\"0|M\"",
+         "MovePlan[0].ExecuteOrder: step 1 (\"M\"): the main part has no WinDirection entry with OrderIndex 1"},
         {"a win motion that is a direction", "/Config/SubParts/0/WinDirection/0/MotionAction", "\"-Y\"", "is not three numbers"},
         {"a failure motion of no direction", "/Config/SubParts/0/FinishDirection/0/MotionAction", "\"up\"", "neither three numbers"},
         {"a negative duration", "/Config/SubParts/0/WinDirection/0/Time", "-1", "is not a duration"},
@@ -137,7 +149,11 @@ TEST(ToolProxyRecords, CellAndPieceNames) {
 TEST(ToolProxyRecords, OrdersSplitIntoTheStepsTheFinishPlays) {
     EXPECT_EQ(SplitOrder("M"), (std::vector<std::string>{"M"}));
     EXPECT_EQ(SplitOrder("J|RX90|0M|A2"), (std::vector<std::string>{"J", "RX90", "0M", "A2"}));
-    EXPECT_EQ(CheckOrder("J|RX-90|RZ45|01M|A2|m", 2), "");
+    EXPECT_EQ(CheckOrder("J|RX-90|RZ45|01M|A2|m", 3), "");
+    // Scripted moves need a first and a third sub part; a skip needs a step after it.
+    EXPECT_NE(CheckOrder("J|RX-90|RZ45|01M|A2|m", 2), "");
+    EXPECT_NE(CheckOrder("M|J", 3), "");
+    EXPECT_NE(CheckOrder("J", 3), "");
     EXPECT_NE(CheckOrder("RX9.5", 2), "");
     EXPECT_NE(CheckOrder("A", 2), "");
     EXPECT_NE(CheckOrder("", 2), "");
