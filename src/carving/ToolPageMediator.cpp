@@ -10,6 +10,7 @@
 
 #include "carving/CellComponents.h"
 #include "carving/ColliderController.h"
+#include "carving/FinishNames.h"
 #include "carving/CombineMeshes.h"
 #include "carving/LevelLighting.h"
 #include "carving/Outliner.h"
@@ -117,7 +118,8 @@ std::vector<std::string> ToolPageMediator::ListNotificationInterests() const {
             std::string(kReadyCubeSplitNotification), std::string(kCutCubeLineNotification),
             std::string(kCutLineFinishNotification), std::string(kSetWoodHandleNotification),
             std::string(kSetSelectCubeNotification), std::string(kSelectCubeRemoveNotification),
-            std::string(kClearCubeSelectNotification), std::string(kSetCalcCubeNotification)};
+            std::string(kClearCubeSelectNotification), std::string(kSetCalcCubeNotification),
+            std::string(kTipCombineNotification)};
 }
 
 void ToolPageMediator::HandleNotification(const engine::mvc::Notification& n) {
@@ -173,6 +175,8 @@ void ToolPageMediator::HandleNotification(const engine::mvc::Notification& n) {
         SelectCubeRemove(false);
     else if (name == kClearCubeSelectNotification)
         ClearSelectMode();
+    else if (name == kTipCombineNotification)
+        OnFinishClick();
     // "WinToNext" asks for nothing.
 }
 
@@ -234,6 +238,7 @@ void ToolPageMediator::RefuseLevel(const std::string& why) {
 }
 
 void ToolPageMediator::OnRemove() {
+    EndFinishTest();
     if (auto* global = GlobalMgr::Instance()) global->ZeroData();
     if (engine::mvc::Facade* facade = this->facade()) facade->RemoveProxy(kToolProxyName);
     if (auto* pool = PoolMgr::Instance(); pool && proxy_ && proxy_->woodChipp) pool->CollectObject(proxy_->woodChipp);

@@ -3,6 +3,7 @@
 // main block "Plank" as a grid of cells, the sub parts under "ResultParent", their materials,
 // colliders and outlines), starts play, and reacts to the page's buttons and notifications. Its
 // state lives in ToolProxy; it holds only that proxy.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/mvc/Mediator.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "framework/managers/GlobalMgr.h"
 #include "framework/screens/ScreenKit.h"
 
@@ -129,7 +131,6 @@ public:
 
     // The page view's frame: orbit, zoom, selection, removal, follow switch, keys.
     void Update();
-    void FixedUpdate() {}
     engine::Vector3 GetTouchPosition() const;
     bool OnUIPoint() const;
     static bool IsTouchFingerBegin();
@@ -143,6 +144,59 @@ public:
     void KeyBoardUpdate();
 
     // The finish: the pose, the assembly test step by step, the result.
+    void OnFinishClick();
+    // Fades the tool, make and tips panels in (true) or out; `action` runs when the tips panel's
+    // fade ends.
+    void FadeToFinish(bool enable, std::function<void()> action = {});
+    // The parts go to their finish places and the plan to prove is chosen; the test starts 1.2 s
+    // later.
+    void FinishPose();
+    void FinishStart();
+    // Starts the step at orderIndex; ends the test when there is none left.
+    void ExecuteByOrder();
+    // Moves the parts of one step: 'M'/'m' the main block, a digit the sub part of that index.
+    void MoveFinishShowObj(const std::string& keys);
+    // The page view's physics step: the settling watch of the current step.
+    void FixedUpdate();
+    // Keeps only the velocity along the body's own axis constraintsIdx (0 x, 1 y, 2 z).
+    void FixedVelocityDirection(engine::Rigidbody& body) const;
+    void ProcessToResult(bool flag);
+    // Turns the assembly parent by the angles about its own axes.
+    void AngleWithRotate(float x, float y, float z, float duration);
+    // The unit motion of a direction name ("Z" is -z in tween mode, +z with physics).
+    static engine::Vector3 GetDirectionMotion(std::string_view direction, bool physicsMode);
+    // 0 for "X"/"-X", 1 for "Y"/"-Y", 2 for anything else.
+    static int GetDirectionType(std::string_view direction);
+    // The travel offset of `distance` along the direction ("Z" is -z).
+    static engine::Vector3 IteraDistance(std::string_view direction, float distance);
+    // The ray origins of the contact test: per line along the motion axis through the cells, the
+    // point furthest ahead, in world space.
+    static std::vector<engine::Vector3> FindOutOfPoints(std::string_view direction, const GlobalMgr::PieceList& cells);
+    // The free travel before the first hit on the cells' layer beyond 0.03; 0 when nothing is hit.
+    float RayCastByVertex(const std::vector<engine::Vector3>& points, const engine::Vector3& direction,
+                          const engine::Ref<engine::GameObject>& holder);
+    static engine::Vector3 GetOutMostKey(const engine::Vector3& point, std::string_view direction);
+    static float GetOutMostValue(const engine::Vector3& point, std::string_view direction);
+    // The planned travel cut short so that it ends within half a grid step of the contact at
+    // `freeTravel` (grid step from OtherShape: 1 → 0.0424, 2 → 0.024, else 0.03).
+    static float SnapTravel(float planned, float freeTravel, int otherShape);
+    void ScaleTheCollider(engine::Transform& part, float scale);
+    void SetHideMaterals(const engine::Ref<engine::GameObject>& part, float alpha, bool finishNormal);
+    // Whether a test is running (from the press until the result), and the steps played so far.
+    bool finishRunning() const { return finishRunning_; }
+    const std::vector<std::string>& playedSteps() const { return playedSteps_; }
+    // Puts every tween back to full speed and drops the test's tweens: the test has ended or the
+    // page goes.
+    void EndFinishTest();
+
+private:
+    std::weak_ptr<ToolPageMediator> Self();
+    void OnFinishPress();
+    void OpenResultPage();
+    // The steps of the order this finish plays (the level's, or a move plan's).
+    std::vector<std::string> FinishOrderSteps() const;
+    bool finishRunning_ = false;
+    std::vector<std::string> playedSteps_;
 
 private:
     // The click dispatcher's latch: false when the press is to be ignored.
@@ -181,7 +235,8 @@ private:
     ClickTable<UIToolPage, ToolPageMediator> clicks_{{&UIToolPage::btn_frameSwitch, &ToolPageMediator::OnFrameSwitchPress},
                                                      {&UIToolPage::btn_back, &ToolPageMediator::OnBackPress},
                                                      {&UIToolPage::btn_config, &ToolPageMediator::OnConfigPress},
-                                                     {&UIToolPage::btn_line, &ToolPageMediator::OnLinePress}};
+                                                     {&UIToolPage::btn_line, &ToolPageMediator::OnLinePress},
+                                                     {&UIToolPage::btn_finish, &ToolPageMediator::OnFinishPress}};
 };
 
 }  // namespace game

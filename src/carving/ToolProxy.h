@@ -159,6 +159,11 @@ public:
     int questUsage = 0, questUsageLimit = 0;
     int beginCubeNum = 0;
 
+    // The finish: each part moved in the current step, its distance from the assembly parent when
+    // the step began and its position at the last physics step.
+    std::vector<float> vecLength;
+    std::vector<engine::Vector3> oldRigPos;
+
     // Reads the level record (InitConfig), then fills helpDic.
     void OnRegister() override;
 

@@ -1,0 +1,20 @@
+#pragma once
+// The names the finish of the carving page uses, each spelled once (the texts are the game's own).
+#include <string_view>
+
+namespace game {
+
+// Sent by the solution check when a hint is asked for while the block already matches a plan:
+// the page presses finish for the player.
+inline constexpr std::string_view kTipCombineNotification = "TipCombine";
+// Every tween of the assembly test carries this id; the settling watch waits for none to run.
+inline constexpr std::string_view kMoveFinishShowObjTween = "MoveFinishShowObj";
+inline constexpr std::string_view kFinishSound = "e13";
+inline constexpr std::string_view kFinishAnimation = "LevelScene_Canvas_ani08";
+inline constexpr std::string_view kNullState = "Null";
+// The result page.
+inline constexpr std::string_view kWinPanelName = "UIWinPanel";
+// Every tween runs at this speed from a third into a moving step until the step has settled.
+inline constexpr float kFinishSlowScale = 0.3f;
+
+}  // namespace game
