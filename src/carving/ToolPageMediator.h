@@ -128,6 +128,46 @@ public:
     // The solution check against the level's plans, the hints, the counters and help pictures.
     // Finish mode (false) or hint mode (true); returns the matching or closest plan's index.
     int ProcessAnalysis(bool doTipHelp);
+    // One plan held against the block: its measure of closeness (live plan names plus one-cut
+    // plan pieces whose cube is still whole), the live plan names, the names the block lacks and
+    // the live cells the plan does not use followed by those one-cut pieces.
+    struct PlanCheck {
+        int score = 0;
+        int count = 0;
+        std::vector<std::string> error;
+        std::vector<std::string> lack;
+    };
+    struct Analysis {
+        int result = 0;
+        bool exact = false;
+        // By plan index, up to the exactly matching plan.
+        std::vector<PlanCheck> plans;
+        // Plan pieces of two or more cuts that can still be cut from a live cell.
+        std::vector<std::string> cutList;
+    };
+    // A name of the block's holder and whether its object is active.
+    using HolderName = std::pair<std::string, bool>;
+    // The comparison itself, on names only: `live` in grid order, `full` every child of the holder.
+    static Analysis AnalysePlans(const std::vector<std::string>& live, const std::vector<HolderName>& full,
+                                 const std::vector<ToolProxy::ConfigPlan>& plans);
+    // The first live piece all of whose parts are parts of the target: a piece on the way to it.
+    static std::optional<std::string> IsProcessCube(const std::string& target, const std::vector<std::string>& live);
+    // What the last analysis found.
+    const Analysis& lastAnalysis() const { return analysis_; }
+    // Moves the name whose cell lies furthest up, back or right to the front (the hint's pick).
+    void SortByXYZ(std::vector<std::string>& names) const;
+
+private:
+    // Hint mode: red for what the closest plan needs, else green for what to take away.
+    void ShowHint(const std::vector<std::string>& restore);
+    // The named cell or piece under the block's holder, cut from its cube when it is not there yet.
+    engine::Ref<engine::GameObject> MakeHintPiece(const std::string& name);
+    // Blinks the cell in the colour with the shared select material; `end` runs once it has faded.
+    void BlinkCell(const engine::Ref<engine::GameObject>& cell, const engine::Color& colour, std::function<void()> end);
+    void RestoreAfterHint(const std::vector<std::string>& restore);
+    Analysis analysis_;
+
+public:
 
     // The page view's frame: orbit, zoom, selection, removal, follow switch, keys.
     void Update();
