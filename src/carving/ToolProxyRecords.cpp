@@ -207,6 +207,12 @@ std::string CheckLevel(const ConfigJson& level) {
         const std::string where = fmt::format("WinDetail[{}]", i);
         if (plan.ObjIndex.empty()) return where + ".ObjIndex: the plan keeps nothing";
         if (!check.Names(plan.ObjIndex, where + ".ObjIndex", true)) return check.why;
+        // The check compares a plan with the editable block only: a fixed cell in it never matches.
+        for (const std::string& name : plan.ObjIndex) {
+            const std::string cell = std::to_string(*CellNumberOfName(name));
+            if (std::find(c.NoEditorCube.begin(), c.NoEditorCube.end(), cell) != c.NoEditorCube.end())
+                return fmt::format("{}.ObjIndex: \"{}\" is of the fixed cell {}, which no carving keeps or removes", where, name, cell);
+        }
         if (!IsDirectionName(plan.Direction))
             return fmt::format("{}.Direction: \"{}\" is no direction name", where, plan.Direction);
         if (!check.Triple(plan.Angle1, where + ".Angle1") || !check.Triple(plan.Angle2, where + ".Angle2")) return check.why;

@@ -29,7 +29,7 @@ engine::Json ValidLevel() {
         "NoEditorCube": ["1"],
         "UVString": "0-0-0.05-0.05"
       },
-      "WinDetail": [{"ObjIndex": ["1", "2", "4", "5_101"], "Direction": "-X",
+      "WinDetail": [{"ObjIndex": ["3", "2", "4", "5_101"], "Direction": "-X",
                      "MovePlan": [{"CutCube": ["3"], "ContainCube": ["6"], "ExecuteOrder": "M|0"}]}]
     })", "test");
 }
@@ -105,12 +105,14 @@ TEST(ToolProxyRecords, EachBrokenPartOfARecordRefusesIt) {
         {"a plan naming cell 0", "/WinDetail/0/ObjIndex/0", "\"0\"", "names cell 0"},
         {"a piece label with equal corners", "/WinDetail/0/ObjIndex/3", "\"5_331\"", "is no cell or piece name"},
         {"a piece digit that is no side", "/WinDetail/0/ObjIndex/3", "\"5_102\"", "is no cell or piece name"},
-        {"a name given twice", "/WinDetail/0/ObjIndex/1", "\"1\"", "is named twice"},
+        {"a name given twice", "/WinDetail/0/ObjIndex/1", "\"3\"", "is named twice"},
         {"a direction that is none", "/WinDetail/0/Direction", "\"W\"", "is no direction name"},
         {"an angle of four numbers", "/WinDetail/0/Angle1", "[0, 0, 0, 0]", "Angle1: expected three"},
         {"a move plan naming no cell", "/WinDetail/0/MovePlan/0/ContainCube/0", "\"x\"", "ContainCube[0]"},
         {"a move plan's bad order", "/WinDetail/0/MovePlan/0/ExecuteOrder", "\"M|5\"", "MovePlan[0].ExecuteOrder"},
         {"a fixed cell that is a piece", "/Config/NoEditorCube/0", "\"1_101\"", "is a piece, not a cell"},
+        {"a plan keeping a fixed cell", "/Config/NoEditorCube/0", "\"2\"", "\"2\" is of the fixed cell 2"},
+        {"a plan keeping a piece of a fixed cell", "/Config/NoEditorCube/0", "\"5\"", "\"5_101\" is of the fixed cell 5"},
         {"a sample past the block", "/Config/SampleIndex", "\"40\"", "Config.SampleIndex"},
     };
     for (const Case& c : cases) {
