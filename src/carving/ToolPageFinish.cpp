@@ -721,11 +721,11 @@ void ToolPageMediator::OpenResultPage() {
     auto* ui = VUIMgr::Instance();
     auto* res = ResMgr::Instance();
     auto share = res ? res->ShareRuntime() : nullptr;
-    if (!ui || !share || share->KindOf(kWinPanelName) != engine::Template::kAssetKind) {
-        engine::LogWarning(fmt::format("[ToolPageMediator.ProcessToResult] the result page \"{}\" is not there", kWinPanelName));
+    if (!ui || !share || share->KindOf(kResultPageName) != engine::Template::kAssetKind) {
+        engine::LogWarning(fmt::format("[ToolPageMediator.ProcessToResult] the result page \"{}\" is not there", kResultPageName));
         return;
     }
-    ui->Show(kWinPanelName, UIType::PopUp);
+    ui->Show(kResultPageName, UIType::PopUp);
 }
 
 }  // namespace game

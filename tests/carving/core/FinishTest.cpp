@@ -303,6 +303,9 @@ TEST_F(FinishTest, AFailureHandsNoStarsToTheChapterProgress) {
         EXPECT_EQ(progress.rates, (std::vector<std::pair<int, int>>{{102, 0}}));
         EXPECT_EQ(progress.nextTitle, 0);
         EXPECT_EQ(progress.saves, std::vector<bool>{changed});
+        // With a change the result page waits for the server's reply, which the menu answers.
+        EXPECT_EQ(static_cast<bool>(ui->Get(game::kResultPageName)), !changed);
+        ui->Close(game::kResultPageName);
         EXPECT_FALSE(page->proxy()->showTime);
         EXPECT_FALSE(page->proxy()->canClickDown);
         EXPECT_TRUE(page->proxy()->canRotateScreen);
@@ -325,6 +328,7 @@ TEST_F(FinishTest, TheDesignersViewProvesThePlanItShowsAndSavesNothing) {
     EXPECT_EQ(proxy.choosePlan, 1);
     EXPECT_TRUE(progress.rates.empty());
     EXPECT_TRUE(progress.saves.empty());
+    EXPECT_TRUE(ui->Get(game::kResultPageName));
 }
 
 TEST_F(FinishTest, AHintAskedOnAMatchingBlockPressesFinish) {
