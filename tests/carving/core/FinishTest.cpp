@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include "carving/CellComponents.h"
+#include "data/GlobalData.h"
+#include "engine/render/MeshRenderer.h"
 #include "carving/core/FinishFixture.h"
 #include "engine/core/Transform.h"
 #include "engine/mvc/Facade.h"
@@ -353,6 +355,51 @@ TEST_F(FinishTest, ThePageGoingAwayMidTestPutsTheTweensBackToFullSpeed) {
     EXPECT_EQ(TimeScale(), 1.f);
 }
 
+// The press: input and the back key stop, the panels fade out, and a cut still pending when
+// finish is pressed is taken back before the block is checked.
+TEST_F(FinishTest, ThePressTakesBackAPendingCutAndFadesThePanels) {
+    auto page = Play(0, 103);
+    ASSERT_TRUE(page);
+    const auto before = LiveNames();
+    page->ReadyRecordScene();
+    page->CutCubeLine("1", 6, 0);
+    ASSERT_NE(LiveNames(), before);
+    ASSERT_EQ(page->proxy()->recordList.back().mode, game::ToolProxy::CutLineMode::Cut);
+    page->SendButtonClick("btn_finish");
+    EXPECT_TRUE(page->finishRunning());
+    EXPECT_FALSE(GlobalMgr::Instance()->esckeyEnable);
+    EXPECT_FALSE(page->proxy()->canClickDown);
+    EXPECT_FALSE(page->proxy()->canRotateScreen);
+    ASSERT_TRUE(RunUntil([&page] { return page->proxy()->rbCanMove; }, 5));
+    EXPECT_EQ(LiveNames(), before);
+    for (const auto& group : {page->page()->toolCanvasGroup, page->page()->makeCanvasGroup, page->page()->tipsCanvasGroup})
+        if (group) {
+            EXPECT_EQ(group->alpha, 0.f);
+        }
+    // A second press while the test runs starts nothing.
+    page->OnFinishClick();
+    EXPECT_EQ(page->playedSteps().size(), 1u);
+    ASSERT_TRUE(RunToResult(*page, 20));
+    EXPECT_TRUE(page->proxy()->canRotateScreen);
+}
+
+// On the first level of the expansion the block and the first sub part turn see-through at the
+// start of the test.
+TEST_F(FinishTest, OnTheFirstExpansionLevelTheBlockAndFirstPartTurnSeeThrough) {
+    game::GlobalData::Get().stageIdToId = {{1101, 1}};
+    auto page = Play(1, 1101);
+    ASSERT_TRUE(page);
+    auto& proxy = *page->proxy();
+    ASSERT_TRUE(proxy.hideMat);
+    page->OnFinishClick();
+    ASSERT_TRUE(RunUntil([&page] { return page->proxy()->rbCanMove; }, 5));
+    RunFor(0.5);
+    auto renderer = proxy.combineMesh()->GetComponent<engine::MeshRenderer>();
+    EXPECT_EQ(renderer->sharedMaterial(), proxy.hideMat);
+    EXPECT_NEAR(proxy.hideMat->GetColor("_Color").a, 0.3f, 1e-3f);
+    ASSERT_TRUE(RunToResult(*page, 20));
+}
+
 // A level in physics mode moves the failed part as a rigid body through Bullet until it meets
 // the block, where the watch stops and freezes it.
 TEST_F(FinishTest, InPhysicsModeAFailedPartMovesAsABodyUntilItMeetsTheBlock) {
@@ -385,6 +432,32 @@ TEST_F(FinishTest, InPhysicsModeAFailedPartMovesAsABodyUntilItMeetsTheBlock) {
             nearest = std::min(nearest, hit.distance);
     }
     EXPECT_LT(nearest, 0.01f);
+    EXPECT_EQ(TimeScale(), 1.f);
+}
+
+// The block's own failure in physics mode runs along its plan's direction at half a unit a
+// second until it meets something or moves away, and is frozen where it settled.
+TEST_F(FinishTest, InPhysicsModeAFailedBlockMovesAsABodyAndIsFrozenWhereItSettles) {
+    UseBullet();
+    auto page = Play(1, 1102);
+    ASSERT_TRUE(page);
+    auto& config = Config(*page);
+    config.ExecuteOrder = "M";
+    config.MainParts.WinDirection = {{0, "0,0,0", 1}};
+    page->OnFinishClick();
+    ASSERT_TRUE(RunUntil([&page] { return page->proxy()->rbCanMove; }, 5));
+    engine::Transform& block = Block(*page);
+    const Vector3 start = block.position();
+    const engine::Quaternion turn = block.rotation();
+    ASSERT_TRUE(RunToResult(*page, 30));
+    auto body = block.gameObject().GetComponent<engine::Rigidbody>();
+    EXPECT_EQ(body->velocity(), Vector3(0, 0, 0));
+    EXPECT_EQ(body->constraints, engine::RigidbodyConstraints::FreezeAll);
+    const std::string direction = page->proxy()->configJson->WinDetail[0].Direction;
+    const Vector3 moved = engine::math::Rotate(glm::inverse(turn), block.position() - start);
+    const Vector3 along = ToolPageMediator::GetDirectionMotion(direction, true);
+    EXPECT_GT(glm::dot(moved, along), 0.005f);
+    EXPECT_LT(glm::length(moved - along * glm::dot(moved, along)), 1e-3f);
     EXPECT_EQ(TimeScale(), 1.f);
 }
 
