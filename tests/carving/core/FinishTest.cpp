@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "carving/CellComponents.h"
+#include "carving/ColliderController.h"
 #include "data/GlobalData.h"
 #include "engine/render/MeshRenderer.h"
 #include "carving/core/FinishFixture.h"
@@ -412,6 +413,9 @@ TEST_F(FinishTest, InPhysicsModeAFailedPartMovesAsABodyUntilItMeetsTheBlock) {
     Ref<GameObject> part = Part(*page, 0);
     const Vector3 start = part->transform().localPosition();
     ASSERT_TRUE(RunToResult(*page, 30));
+    // The contact reached the block's collision controller, re-armed at the start: it has fired.
+    ASSERT_FALSE(page->proxy()->colliderCtr.empty());
+    EXPECT_FALSE(page->proxy()->colliderCtr[0]->restTag);
     auto body = part->GetComponent<engine::Rigidbody>();
     ASSERT_TRUE(body);
     EXPECT_EQ(body->velocity(), Vector3(0, 0, 0));
