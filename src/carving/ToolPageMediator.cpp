@@ -117,7 +117,8 @@ std::vector<std::string> ToolPageMediator::ListNotificationInterests() const {
             std::string(kReadyCubeSplitNotification), std::string(kCutCubeLineNotification),
             std::string(kCutLineFinishNotification), std::string(kSetWoodHandleNotification),
             std::string(kSetSelectCubeNotification), std::string(kSelectCubeRemoveNotification),
-            std::string(kClearCubeSelectNotification), std::string(kSetCalcCubeNotification)};
+            std::string(kClearCubeSelectNotification), std::string(kSetCalcCubeNotification),
+            std::string(kTipErrorNotification)};
 }
 
 void ToolPageMediator::HandleNotification(const engine::mvc::Notification& n) {
@@ -171,6 +172,8 @@ void ToolPageMediator::HandleNotification(const engine::mvc::Notification& n) {
             SetCalcCube(names);
     } else if (name == kSelectCubeRemoveNotification)
         SelectCubeRemove(false);
+    else if (name == kTipErrorNotification)
+        ProcessAnalysis(true);
     else if (name == kClearCubeSelectNotification)
         ClearSelectMode();
     // "WinToNext" asks for nothing.
@@ -202,6 +205,7 @@ void ToolPageMediator::OnRegister() {
     if (auto* res = ResMgr::Instance(); !res || !res->LoadBundleSync(levelBundle_)) levelBundle_.clear();
 
     SetAllButtonState(false);
+    InitWinPlan();
     InitData();
     const ToolProxy::ConfigSetting& config = proxy_->configJson->Config;
     if (!proxy_->mainTemplate) {
@@ -318,6 +322,7 @@ void ToolPageMediator::InitData() {
                 p.questUsageLimit = (*row)["tip"].get<int>();
         }
     }
+    UpdateTipsText(true);
     // The designer's panels serve only inside the engine's editor.
     for (const auto& group : {page_->scrollCanvasGroup, page_->extendCanvasGroup})
         if (group) group->gameObject().SetActive(false);
@@ -353,6 +358,7 @@ void ToolPageMediator::InitData() {
     const std::shared_ptr<engine::Material> editorShaded[] = {p.lineMat, p.outlineMat, p.cutMat, p.hideMat};
     Util::ReplaceEditorShader(editorShaded);
     InitShadowColor();
+    RefreshPowerBar();
 
     int kind = menuRegistered_ ? GameSettingData::SceneTimeState() : FadeMateralAlpha::Automatic;
     if (page_->fadeBg)
@@ -599,7 +605,10 @@ void ToolPageMediator::InitFinish() {
     global->BindEscapeKey(std::string(kToolBackAction), *lifetime_, [self] {
         if (auto page = self.lock()) page->OnBackClick(false);
     });
-    if (menuRegistered_ && !GameSettingData::LineFlag()) OnFrameSwitchClick();
+    if (menuRegistered_) {
+        if (!GameSettingData::LineFlag()) OnFrameSwitchClick();
+        CheckHelpTexture();
+    }
 
     if (auto camera = engine::Camera::main(); camera && Tweens()) {
         camera->fieldOfView = 40;
