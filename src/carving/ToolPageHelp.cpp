@@ -396,9 +396,11 @@ void ToolPageMediator::OnHelpTextureTap() {
     const int count = static_cast<int>(pictures->size());
     const bool forward = dx >= 0;
     p.helpTexIdx += forward ? 1 : -1;
-    if (p.helpTexIdx >= count - 1) ShowHelpCloseButtons();
+    const bool reachedLast = p.helpTexIdx >= count - 1;
     if (p.helpTexIdx >= count) p.helpTexIdx = 0;
     if (p.helpTexIdx < 0) p.helpTexIdx = count - 1;
+    // Turning back past the first picture reaches the last one too.
+    if (reachedLast || p.helpTexIdx == count - 1) ShowHelpCloseButtons();
     Ref<Transform> behind(texture ? texture->Find(p.helpMapFlag ? "1" : "0") : nullptr);
     MakeHelpPicture(behind, p.helpTexIdx);
     p.helpMapFlag = !p.helpMapFlag;
