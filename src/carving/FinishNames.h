@@ -4,9 +4,6 @@
 
 namespace game {
 
-// Sent by the solution check when a hint is asked for while the block already matches a plan:
-// the page presses finish for the player.
-inline constexpr std::string_view kTipCombineNotification = "TipCombine";
 // Every tween of the assembly test carries this id; the settling watch waits for none to run.
 inline constexpr std::string_view kMoveFinishShowObjTween = "MoveFinishShowObj";
 inline constexpr std::string_view kFinishSound = "e13";

@@ -37,7 +37,6 @@ std::vector<std::string_view> NameParts(std::string_view name) {
     return parts;
 }
 
-constexpr std::string_view kTipCombineNotification = "TipCombine";
 constexpr int kRedHints = 5;
 // Drawn through whatever is in front of the cell.
 constexpr int kZTestAlways = 8;
@@ -292,8 +291,17 @@ void ToolPageMediator::BlinkCell(const Ref<GameObject>& cell, const engine::Colo
         blink.AppendInterval(0.3f);
         blink.Append(MethodExtend::DOEmissionColor(mat, black, 0.5f)).Join(MethodExtend::DOColorAlpha(mat, 0, 0.3f));
     }
-    blink.AppendCallback(std::move(end));
+    // A hint cut short (the back button completes it) still gives the block back.
+    auto once = std::make_shared<std::function<void()>>(std::move(end));
+    auto finish = [once] {
+        if (!*once) return;
+        const std::function<void()> run = std::move(*once);
+        *once = nullptr;
+        run();
+    };
+    blink.AppendCallback(finish);
     blink.Append(MethodExtend::DOColorAlpha(mat, 1, 0.001f));
+    blink.OnComplete(finish);
     blink.SetId(std::string(kHelpSequenceTween));
 }
 

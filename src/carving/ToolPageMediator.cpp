@@ -119,7 +119,7 @@ std::vector<std::string> ToolPageMediator::ListNotificationInterests() const {
             std::string(kCutLineFinishNotification), std::string(kSetWoodHandleNotification),
             std::string(kSetSelectCubeNotification), std::string(kSelectCubeRemoveNotification),
             std::string(kClearCubeSelectNotification), std::string(kSetCalcCubeNotification),
-            std::string(kTipCombineNotification)};
+            std::string(kTipErrorNotification), std::string(kTipCombineNotification)};
 }
 
 void ToolPageMediator::HandleNotification(const engine::mvc::Notification& n) {
@@ -173,6 +173,8 @@ void ToolPageMediator::HandleNotification(const engine::mvc::Notification& n) {
             SetCalcCube(names);
     } else if (name == kSelectCubeRemoveNotification)
         SelectCubeRemove(false);
+    else if (name == kTipErrorNotification)
+        ProcessAnalysis(true);
     else if (name == kClearCubeSelectNotification)
         ClearSelectMode();
     else if (name == kTipCombineNotification)
@@ -206,6 +208,7 @@ void ToolPageMediator::OnRegister() {
     if (auto* res = ResMgr::Instance(); !res || !res->LoadBundleSync(levelBundle_)) levelBundle_.clear();
 
     SetAllButtonState(false);
+    InitWinPlan();
     InitData();
     const ToolProxy::ConfigSetting& config = proxy_->configJson->Config;
     if (!proxy_->mainTemplate) {
@@ -323,6 +326,7 @@ void ToolPageMediator::InitData() {
                 p.questUsageLimit = (*row)["tip"].get<int>();
         }
     }
+    UpdateTipsText(true);
     // The designer's panels serve only inside the engine's editor.
     for (const auto& group : {page_->scrollCanvasGroup, page_->extendCanvasGroup})
         if (group) group->gameObject().SetActive(false);
@@ -358,6 +362,7 @@ void ToolPageMediator::InitData() {
     const std::shared_ptr<engine::Material> editorShaded[] = {p.lineMat, p.outlineMat, p.cutMat, p.hideMat};
     Util::ReplaceEditorShader(editorShaded);
     InitShadowColor();
+    RefreshPowerBar();
 
     int kind = menuRegistered_ ? GameSettingData::SceneTimeState() : FadeMateralAlpha::Automatic;
     if (page_->fadeBg)
@@ -604,7 +609,10 @@ void ToolPageMediator::InitFinish() {
     global->BindEscapeKey(std::string(kToolBackAction), *lifetime_, [self] {
         if (auto page = self.lock()) page->OnBackClick(false);
     });
-    if (menuRegistered_ && !GameSettingData::LineFlag()) OnFrameSwitchClick();
+    if (menuRegistered_) {
+        if (!GameSettingData::LineFlag()) OnFrameSwitchClick();
+        CheckHelpTexture();
+    }
 
     if (auto camera = engine::Camera::main(); camera && Tweens()) {
         camera->fieldOfView = 40;

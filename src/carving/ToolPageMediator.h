@@ -156,6 +156,24 @@ public:
     const Analysis& lastAnalysis() const { return analysis_; }
     // Moves the name whose cell lies furthest up, back or right to the front (the hint's pick).
     void SortByXYZ(std::vector<std::string>& names) const;
+    // The hint button: one hint of the stage's allowance, none on the main set's first level.
+    void OnQuestClick();
+    // The five pips of hint power: lit for the hints left.
+    void RefreshPowerBar();
+    // Operations and undos left against the stage's limits, with their star marks; `begin` sets
+    // both texts of each rolling counter.
+    void UpdateTipsText(bool begin);
+    // The help pictures of the first levels, when the page opens in normal play.
+    void CheckHelpTexture();
+    void OnHelpTextureOpen();
+    void OnHelpTextureTap();
+    void OnHelpTextureClose();
+    // Fills the picture's "Text|KEY" texts in the current language.
+    static void HelpTexTranslate(engine::GameObject& picture);
+    // The designer's list of plans.
+    void InitWinPlan();
+    // The text of a designer input field of plan item `index`, upper-cased in the field.
+    std::string GetAngleByIndex(int index, std::string_view path);
 
 private:
     // Hint mode: red for what the closest plan needs, else green for what to take away.
@@ -165,6 +183,16 @@ private:
     // Blinks the cell in the colour with the shared select material; `end` runs once it has faded.
     void BlinkCell(const engine::Ref<engine::GameObject>& cell, const engine::Color& colour, std::function<void()> end);
     void RestoreAfterHint(const std::vector<std::string>& restore);
+    void OnQuestPress();
+    void OnHelpOpenPress();
+    void OnHelpTapPress();
+    void OnHelpClosePress();
+    // The level's help pictures, none beyond the first levels.
+    const std::vector<std::string>* HelpPictures() const;
+    // Picture `index` of the level made under the slot as its "DetailTex".
+    void MakeHelpPicture(const engine::Ref<engine::Transform>& slot, int index);
+    void BindHelpClose();
+    void ShowHelpCloseButtons();
     Analysis analysis_;
 
 public:
@@ -276,7 +304,12 @@ private:
                                                      {&UIToolPage::btn_back, &ToolPageMediator::OnBackPress},
                                                      {&UIToolPage::btn_config, &ToolPageMediator::OnConfigPress},
                                                      {&UIToolPage::btn_line, &ToolPageMediator::OnLinePress},
-                                                     {&UIToolPage::btn_finish, &ToolPageMediator::OnFinishPress}};
+                                                     {&UIToolPage::btn_finish, &ToolPageMediator::OnFinishPress},
+                                                     {&UIToolPage::btn_quest, &ToolPageMediator::OnQuestPress},
+                                                     {&UIToolPage::btn_helpQuest, &ToolPageMediator::OnHelpOpenPress},
+                                                     {&UIToolPage::btn_helpTap, &ToolPageMediator::OnHelpTapPress},
+                                                     {&UIToolPage::btn_close1, &ToolPageMediator::OnHelpClosePress},
+                                                     {&UIToolPage::btn_close2, &ToolPageMediator::OnHelpClosePress}};
 };
 
 }  // namespace game
