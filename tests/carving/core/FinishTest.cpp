@@ -16,6 +16,7 @@
 #include "engine/mvc/Facade.h"
 #include "engine/loop/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "framework/util/MethodExtendValue.h"
@@ -448,9 +449,13 @@ TEST_F(FinishTest, InPhysicsModeAFailedBlockMovesAsABodyAndIsFrozenWhereItSettle
     auto& config = Config(*page);
     config.ExecuteOrder = "M";
     config.MainParts.WinDirection = {{0, "0,0,0", 1}};
+    config.MainParts.VecInfo.ColliderScale = 0.98;
     page->OnFinishClick();
     ASSERT_TRUE(RunUntil([&page] { return page->proxy()->rbCanMove; }, 5));
     engine::Transform& block = Block(*page);
+    // The bodies collide with their colliders scaled as the level asks.
+    for (const auto& collider : block.gameObject().GetComponentsInChildren<engine::MeshCollider>(true))
+        EXPECT_EQ(collider->transform().localScale(), Vector3(0.98f, 0.98f, 0.98f));
     const Vector3 start = block.position();
     const engine::Quaternion turn = block.rotation();
     ASSERT_TRUE(RunToResult(*page, 30));
