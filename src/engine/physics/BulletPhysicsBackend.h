@@ -6,8 +6,8 @@
 //
 // Every solid becomes a convex hull (a box's corners or a mesh collider's hull) carried through
 // the collider's whole matrix relative to its body, so scale and shear are kept. Bullet pads
-// each hull by a margin of 2 % of its smallest extent (at most 0.04); contacts count from the
-// moment the padded solids touch. Trigger colliders take no part.
+// each hull by a margin of 0.5 % of its smallest extent (kept within 1e-5..0.01: 1.5e-4 for a
+// carving cell of 0.03); contacts count from the moment the padded solids touch. Trigger colliders take no part.
 #include <memory>
 #include <string_view>
 
