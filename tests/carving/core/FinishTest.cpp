@@ -470,4 +470,23 @@ TEST_F(FinishTest, InPhysicsModeAFailedBlockMovesAsABodyAndIsFrozenWhereItSettle
     EXPECT_EQ(TimeScale(), 1.f);
 }
 
+// The watch keeps a moving body on its line: only the velocity along the axis of the step's
+// direction, in the body's own axes, survives.
+TEST_F(FinishTest, ABodyKeepsOnlyTheVelocityAlongItsOwnAxisOfMotion) {
+    auto page = Play(0, 101);
+    ASSERT_TRUE(page);
+    auto object = GameObject::Create("Body");
+    object->transform().SetRotation(engine::math::Euler({0, 0, 90}));  // own x is world y
+    auto body = object->AddComponent<engine::Rigidbody>();
+    for (int axis : {0, 1, 2}) {
+        SCOPED_TRACE(axis);
+        page->proxy()->constraintsIdx = axis;
+        body->SetVelocity({1, 2, 3});
+        page->FixedVelocityDirection(*body);
+        const Vector3 local = object->transform().InverseTransformDirection(body->velocity());
+        const Vector3 expected = axis == 0 ? Vector3(2, 0, 0) : axis == 1 ? Vector3(0, -1, 0) : Vector3(0, 0, 3);
+        ExpectNear(local, expected);
+    }
+}
+
 }  // namespace
