@@ -117,7 +117,8 @@ std::vector<std::string> ToolPageMediator::ListNotificationInterests() const {
             std::string(kReadyCubeSplitNotification), std::string(kCutCubeLineNotification),
             std::string(kCutLineFinishNotification), std::string(kSetWoodHandleNotification),
             std::string(kSetSelectCubeNotification), std::string(kSelectCubeRemoveNotification),
-            std::string(kClearCubeSelectNotification), std::string(kSetCalcCubeNotification)};
+            std::string(kClearCubeSelectNotification), std::string(kSetCalcCubeNotification),
+            std::string(kSetWoodRotateNotification), std::string(kChangeCameraFollowNotification)};
 }
 
 void ToolPageMediator::HandleNotification(const engine::mvc::Notification& n) {
@@ -173,6 +174,10 @@ void ToolPageMediator::HandleNotification(const engine::mvc::Notification& n) {
         SelectCubeRemove(false);
     else if (name == kClearCubeSelectNotification)
         ClearSelectMode();
+    else if (name == kSetWoodRotateNotification)
+        SetCubeRotate(n.body.AsVector3());
+    else if (name == kChangeCameraFollowNotification)
+        ChangeCameraFollow(n.body.AsString());
     // "WinToNext" asks for nothing.
 }
 
@@ -1147,6 +1152,35 @@ void ToolPageMediator::EnableDrawLineFX(bool enable, bool back) {
     }
 }
 
+Ref<engine::ui::Image> ToolPageMediator::AvoidOf(const Ref<engine::ui::Button>& button) {
+    auto child = ChildOf(button, "Avoid");
+    return child ? child->GetComponent<engine::ui::Image>() : Ref<engine::ui::Image>();
+}
+
+void ToolPageMediator::FadeAlpha(const Ref<engine::ui::Image>& image, float to, std::string_view id) {
+    auto* tweens = Tweens();
+    if (!image || !tweens) return;
+    tweens->To(engine::TweenOwner(*lifetime_), [image] { return image ? image->color.a : 0.f; },
+               [image](float a) {
+                   if (image) image->color.a = a;
+               },
+               to, 0.3f)
+        .SetId(std::string(id))
+        .SetTarget(image);
+}
+
+void ToolPageMediator::FadeAlpha(const Ref<engine::ui::CanvasGroup>& group, float to, std::string_view id) {
+    auto* tweens = Tweens();
+    if (!group || !tweens) return;
+    tweens->To(engine::TweenOwner(*lifetime_), [group] { return group ? group->alpha : 0.f; },
+               [group](float a) {
+                   if (group) group->alpha = a;
+               },
+               to, 0.3f)
+        .SetId(std::string(id))
+        .SetTarget(group);
+}
+
 void ToolPageMediator::SetCutMode(bool enable) {
     ToolProxy& p = *proxy_;
     auto* global = GlobalMgr::Instance();
@@ -1157,38 +1191,13 @@ void ToolPageMediator::SetCutMode(bool enable) {
         if (button) MethodExtend::SetInteractable(*button, !enable);
     const int level = ToolProxy::LevelNumber();
     const bool firstLevel = global->dlcType == 0 && level == 1;
-    // Alpha fades of a canvas group or an image, all under the cut mode's id.
-    auto fade = [&](Ref<engine::Object> target, std::function<float()> get, std::function<void(float)> set, float to) {
-        if (!target || !tweens) return;
-        tweens->To(engine::TweenOwner(*lifetime_), std::move(get), std::move(set), to, 0.3f)
-            .SetId(std::string(kSetCutModeTween))
-            .SetTarget(target);
-    };
-    auto fadeGroup = [&](Ref<engine::ui::CanvasGroup> group, float to) {
-        fade(group, [group] { return group ? group->alpha : 0.f; },
-             [group](float a) {
-                 if (group) group->alpha = a;
-             },
-             to);
-    };
-    auto fadeImage = [&](Ref<engine::ui::Image> image, float to) {
-        fade(image, [image] { return image ? image->color.a : 0.f; },
-             [image](float a) {
-                 if (image) image->color.a = a;
-             },
-             to);
-    };
     for (const auto& button : {page_->btn_rest, page_->btn_back})
         if (button)
             if (auto group = button->gameObject().GetComponent<engine::ui::CanvasGroup>())
-                fadeGroup(group, enable ? 0.f : 1.f);
-    auto avoidOf = [](const Ref<engine::ui::Button>& button) {
-        auto child = ChildOf(button, "Avoid");
-        return child ? child->GetComponent<engine::ui::Image>() : Ref<engine::ui::Image>();
-    };
+                FadeAlpha(group, enable ? 0.f : 1.f, kSetCutModeTween);
     for (const auto& button : {page_->btn_finish, page_->btn_map, page_->btn_revoke, page_->btn_quest}) {
         if (button == page_->btn_quest && firstLevel) continue;
-        if (auto avoid = avoidOf(button)) fadeImage(avoid, enable ? 1.f : 0.f);
+        if (auto avoid = AvoidOf(button)) FadeAlpha(avoid, enable ? 1.f : 0.f, kSetCutModeTween);
     }
     if (page_->power_help) {
         if (Transform* power = page_->power_help->transform().Find("Power")) power->gameObject().SetActive(!enable);
@@ -1196,8 +1205,8 @@ void ToolPageMediator::SetCutMode(bool enable) {
     }
     if (global->dlcType != 0 || (level != 1 && level != 2)) return;
     Ref<GameObject> power = page_->power_help;
-    Ref<engine::ui::Image> questAvoid = firstLevel ? avoidOf(page_->btn_quest) : Ref<engine::ui::Image>();
-    Ref<engine::ui::Image> lineAvoid = avoidOf(page_->btn_line);
+    Ref<engine::ui::Image> questAvoid = firstLevel ? AvoidOf(page_->btn_quest) : Ref<engine::ui::Image>();
+    Ref<engine::ui::Image> lineAvoid = AvoidOf(page_->btn_line);
     Util::DelayInvoke(engine::TweenOwner(*lifetime_), 0.4f, [power, questAvoid, lineAvoid, firstLevel] {
         if (firstLevel && power) power->SetActive(false);
         for (const auto& avoid : {questAvoid, lineAvoid})

@@ -91,8 +91,11 @@ public:
     void EnableDrawLine();
     void EnableDrawLineFX(bool enable, bool back);
     void SetCutMode(bool enable);
-    // The scene as the undo list keeps it: the current grid's names, then its hidden cells'.
+    // The scene as the undo list keeps it: the current grid's names, in list order. (This page
+    // hides no cells; the player-level page's record adds its hidden ones.)
     std::vector<std::string> GetRecordScene() const;
+    // Every cell and piece under the block's holder, shown or not, in child order.
+    std::vector<std::string> GetRecordScene(bool all) const;
     void RecordSceneCube(ToolProxy::CutLineMode mode);
     // A Cut record of the given names; it counts no operation.
     void RecordSceneCube(std::vector<std::string> data);
@@ -141,6 +144,11 @@ public:
     void ChangeCameraFollow(const std::string& partName);
     void SetCubeRotate(const engine::Vector3& euler);
     void KeyBoardUpdate();
+    // Developer aids of debug builds: F1 (desktop) clicks the first plan of the designer's list,
+    // as the wheel zoom and a three-finger pinch do; the assembly test's contact rays are drawn.
+    void KeyBoardPlan();
+    void DebugDrawLine();
+    void ClickFirstPlan();
 
     // The finish: the pose, the assembly test step by step, the result.
 
@@ -162,6 +170,10 @@ private:
     std::shared_ptr<engine::Material> MakeWoodMaterial(engine::ShaderKind kind, engine::RenderingMode mode,
                                                        std::string_view centre, int matIndex);
     engine::Transform* ManagerTransform() const;
+    // The image "Avoid" that greys a tool button out, and the 0.3 s alpha fades of the tool bar.
+    static engine::Ref<engine::ui::Image> AvoidOf(const engine::Ref<engine::ui::Button>& button);
+    void FadeAlpha(const engine::Ref<engine::ui::Image>& image, float to, std::string_view id);
+    void FadeAlpha(const engine::Ref<engine::ui::CanvasGroup>& group, float to, std::string_view id);
 
     // The ray from the main camera through the pointer, against the cells' layer.
     bool PointerHit(engine::RaycastHit& hit) const;
