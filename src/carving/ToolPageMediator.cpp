@@ -39,6 +39,7 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/managers/PoolMgr.h"
 #include "framework/managers/ResMgr.h"
+#include "framework/managers/RoutineMgr.h"
 #include "framework/screens/AudioMgr.h"
 #include "framework/screens/LoadMgr.h"
 #include "framework/screens/ScreenNames.h"
@@ -357,6 +358,7 @@ void ToolPageMediator::InitData() {
     p.colliderCtr.clear();
     const std::shared_ptr<engine::Material> editorShaded[] = {p.lineMat, p.outlineMat, p.cutMat, p.hideMat};
     Util::ReplaceEditorShader(editorShaded);
+    InitMapItemData();
     InitShadowColor();
 
     int kind = menuRegistered_ ? GameSettingData::SceneTimeState() : FadeMateralAlpha::Automatic;
@@ -633,13 +635,13 @@ void ToolPageMediator::InitFinish() {
     if (page_->makeAnimator && page_->power_help && page_->btn_quest) {
         Ref<GameObject> power = page_->power_help;
         Ref<engine::ui::Button> quest = page_->btn_quest;
-        Util::YieldAniFinish(page_->makeAnimator, std::string(kIntoState), Callback<>(*lifetime_, [power, quest] {
-                                 if (power && quest) {
-                                     power->transform().SetParent(quest->transform().parent(), false);
-                                     power->transform().SetAsLastSibling();
-                                 }
-                             }),
-                             1, 1.f);
+        RoutineMgr::StartRoutine(Util::YieldAniFinish(page_->makeAnimator, std::string(kIntoState), Callback<>(*lifetime_, [power, quest] {
+                                                          if (power && quest) {
+                                                              power->transform().SetParent(quest->transform().parent(), false);
+                                                              power->transform().SetAsLastSibling();
+                                                          }
+                                                      }),
+                                                      1, 1.f));
     }
     if (auto* load = LoadMgr::Instance()) load->SceneLoadFinish();
 }
@@ -869,6 +871,8 @@ void ToolPageMediator::OnFrameSwitchClick() {
 
 // The shell ----------------------------------------------------------------------------------------
 
+bool ToolPageMediator::Latch(const engine::ui::Button& pressed) { return pressed.interactable && Latch(); }
+
 bool ToolPageMediator::Latch() {
     if (!proxy_ || !proxy_->enableButtons) return false;
     if (auto* tweens = Tweens(); tweens && (tweens->IsTweening(kHelpSequenceTween) || tweens->IsTweening(kBackToMakeTween)))
@@ -877,20 +881,40 @@ bool ToolPageMediator::Latch() {
     return true;
 }
 
-void ToolPageMediator::OnFrameSwitchPress() {
-    if (Latch()) OnFrameSwitchClick();
+void ToolPageMediator::OnFrameSwitchPress(engine::ui::Button& pressed) {
+    if (Latch(pressed)) OnFrameSwitchClick();
 }
 
-void ToolPageMediator::OnConfigPress() {
-    if (Latch()) proxy_->enableButtons = true;
+void ToolPageMediator::OnConfigPress(engine::ui::Button& pressed) {
+    if (Latch(pressed)) proxy_->enableButtons = true;
 }
 
-void ToolPageMediator::OnLinePress() {
-    if (Latch()) EnableDrawLine();
+void ToolPageMediator::OnLinePress(engine::ui::Button& pressed) {
+    if (Latch(pressed)) EnableDrawLine();
 }
 
-void ToolPageMediator::OnBackPress() {
-    if (!Latch()) return;
+void ToolPageMediator::OnMapPress(engine::ui::Button& pressed) {
+    if (Latch(pressed)) OnMapClick();
+}
+
+void ToolPageMediator::OnMapBackPress(engine::ui::Button& pressed) {
+    if (!Latch(pressed)) return;
+    OnMapBack();
+    if (auto* global = GlobalMgr::Instance()) global->UnBindEscapeKey("UIToolPage_OnMapBack");
+}
+
+void ToolPageMediator::OnUnlockMapPress(engine::ui::Button& pressed) {
+    if (Latch(pressed)) OnMapBack();
+}
+
+void ToolPageMediator::OnPurchaseMapPress(engine::ui::Button& pressed) {
+    if (!Latch(pressed)) return;
+    OnPurchaseMapClick();
+    proxy_->enableButtons = true;
+}
+
+void ToolPageMediator::OnBackPress(engine::ui::Button& pressed) {
+    if (!Latch(pressed)) return;
     OnBackClick(false);
     if (auto* global = GlobalMgr::Instance()) global->UnBindEscapeKey(kToolBackAction);
     proxy_->enableButtons = true;

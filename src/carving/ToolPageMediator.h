@@ -79,6 +79,25 @@ public:
     void EnableBoxSelect(bool enableFX, bool back);
     void OnBackClick(bool mute);
 
+    // The blueprint: its content, opening, closing and purchase with coins. The stage, the price
+    // and the unlock are all those of the level on show.
+    void InitMapItemData();
+    void OnMapClick();
+    void OnMapBack();
+    void OnPurchaseMapClick();
+    void CostMapData();
+    void CostMapCallBack(const engine::Json& reply);
+    // The stage of GlobalMgr.nowLevel (-1 without one), its price (none when it has none or a
+    // negative one), and whether its blueprint is open.
+    static int MapStage();
+    static std::optional<int> MapPrice();
+    static bool MapUnlocked();
+    // A title in a language without CJK characters: the words that fit in 28 characters, a line
+    // break, the rest.
+    static std::string LongMapTitle(const std::string& title);
+    // The font size of a title of that many characters in the short box.
+    static int ShortMapTitleFontSize(int length, bool japanese);
+
     // Cutting: the split bookkeeping, the end of a cut, the line tool and the cut mode.
     void OnSplitCube(const engine::Ref<engine::GameObject>& object, std::vector<engine::Ref<engine::GameObject>> pieces);
     void OnSplitOver();
@@ -153,12 +172,18 @@ public:
     // The finish: the pose, the assembly test step by step, the result.
 
 private:
-    // The click dispatcher's latch: false when the press is to be ignored.
+    // The click dispatcher's latch: false when the press is to be ignored (also a press on a
+    // button that is not interactable).
     bool Latch();
-    void OnFrameSwitchPress();
-    void OnConfigPress();
-    void OnBackPress();
-    void OnLinePress();
+    bool Latch(const engine::ui::Button& pressed);
+    void OnFrameSwitchPress(engine::ui::Button& pressed);
+    void OnConfigPress(engine::ui::Button& pressed);
+    void OnBackPress(engine::ui::Button& pressed);
+    void OnLinePress(engine::ui::Button& pressed);
+    void OnMapPress(engine::ui::Button& pressed);
+    void OnMapBackPress(engine::ui::Button& pressed);
+    void OnUnlockMapPress(engine::ui::Button& pressed);
+    void OnPurchaseMapPress(engine::ui::Button& pressed);
     // Refuses the level: an error line, the loading panel fades, back to the map.
     void RefuseLevel(const std::string& why);
     // The template's cells: names (leading "b"s stripped) that are the numbers 1..nx·ny·nz, each
@@ -193,7 +218,12 @@ private:
     ClickTable<UIToolPage, ToolPageMediator> clicks_{{&UIToolPage::btn_frameSwitch, &ToolPageMediator::OnFrameSwitchPress},
                                                      {&UIToolPage::btn_back, &ToolPageMediator::OnBackPress},
                                                      {&UIToolPage::btn_config, &ToolPageMediator::OnConfigPress},
-                                                     {&UIToolPage::btn_line, &ToolPageMediator::OnLinePress}};
+                                                     {&UIToolPage::btn_line, &ToolPageMediator::OnLinePress},
+                                                     {&UIToolPage::btn_map, &ToolPageMediator::OnMapPress},
+                                                     {&UIToolPage::Btn_mapback, &ToolPageMediator::OnMapBackPress},
+                                                     {&UIToolPage::Btn_mapBg, &ToolPageMediator::OnMapBackPress},
+                                                     {&UIToolPage::btn_unlockMap, &ToolPageMediator::OnUnlockMapPress},
+                                                     {&UIToolPage::btn_purchaseMap, &ToolPageMediator::OnPurchaseMapPress}};
 };
 
 }  // namespace game
