@@ -263,13 +263,18 @@ void MenuProxy::PassCraftCallBack(const engine::Json& reply) {
         engine::LogError(fmt::format("[MenuProxy.PassCraftCallBack] the reply cannot be applied: {}", reply.dump()));
         return;
     }
+    // The places and stars first: a section that cannot be read refuses the reply before the
+    // coins are taken, so a reply is applied whole or not at all. A status of 0 or less is a
+    // level without stars.
+    const std::string statusText = std::to_string(std::max<std::int64_t>(*status, 0));
+    if (!UserData::SectionToTitle(section.get_ref<const std::string&>(), std::to_string(*index), statusText)) {
+        engine::LogError(fmt::format("[MenuProxy.PassCraftCallBack] the reply's progress cannot be read: {}", reply.dump()));
+        return;
+    }
     engine::Log(kReportPassedLog);
     UserData::Get().curCoin = static_cast<int>(*coin);
     getCost = static_cast<int>(*add);
     engine::Log(fmt::format("获得代币:{}", *add));
-    // A status of 0 or less is a level without stars (status 1 in the server's terms).
-    const std::string statusText = std::to_string(std::max<std::int64_t>(*status, 0));
-    UserData::SectionToTitle(section.get_ref<const std::string&>(), std::to_string(*index), statusText);
     if (VUIMgr* ui = VUIMgr::Instance()) ui->Show(kWinPanelName, UIType::PopUp);
 }
 

@@ -31,6 +31,7 @@ TEST_F(MenuPagesTest, TitlePagesWrapAroundWhenPagedAndClampWhenSet) {
         {"set", 0, [](MenuProxy& m) { m.PageIndexSet(3); }, 3},
         {"set past the last", 1, [](MenuProxy& m) { m.PageIndexSet(7); }, 4},
         {"set before the first", 2, [](MenuProxy& m) { m.PageIndexSet(-2); }, 0},
+        {"add from past the list", 7, [](MenuProxy& m) { m.PageIndexAdd(); }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -171,6 +171,8 @@ TEST_F(ProgressReportTest, AReplyThatIsNoneRefusedOrUnreadableChangesNothing) {
          engine::LogLevel::Error, "cannot be applied"},
         {"a section of the wrong kind", WithSection(PassReply(9, 1, "", 3, 2), 12), engine::LogLevel::Error,
          "cannot be applied"},
+        // Both the reader's line and the refusal name the text.
+        {"a section that is no progress text", PassReply(9, 1, "01a-000", 3, 2), engine::LogLevel::Error, "01a"},
         {"a coin count of the wrong kind", WithCoin(PassReply(9, 1, "010-000", 3, 2), Json::array()),
          engine::LogLevel::Error, "cannot be applied"},
     };
@@ -216,6 +218,19 @@ TEST_F(ProgressReportTest, TheChapterReportsReplySetsTheProgressOfBothSetsAndNoS
     }
     menu->UpdateChapterCallBack(nullptr);
     EXPECT_EQ(Main().mainTitleIdx, 3);
+}
+
+// An entry the stage table lacks cannot be reported: nothing goes out.
+TEST_F(ProgressReportTest, AnEntryWithoutAStageSendsNoLevelReport) {
+    GlobalMgr::Instance()->nowLevel = 555;
+    GlobalData::Get().configArray->push_back(555);
+    {
+        testing_support::ExpectLog refused(engine::LogLevel::Error, "entry 555 has no stage");
+        menu->SaveAllData(true);
+    }
+    Step(30);
+    EXPECT_TRUE(fake->requests().empty());
+    EXPECT_TRUE(SavedRecord()) << "the file is written all the same";
 }
 
 // A reply that comes after the proxy was removed (a back-to-top reset) finds nobody to apply it.
