@@ -96,6 +96,16 @@ TEST_F(ChapterProgressFlowTest, ALevelReportsReplyAppliesCoinsPlaceAndStarsAndOp
     EXPECT_EQ(menu->getCost, 0);
     EXPECT_EQ(UserData::Get().curCoin, 320);
     EXPECT_EQ(Stars(201), 3);
+
+    // A lost finish of a level never won records nothing, yet reports (status 0): no stars.
+    game::VUIMgr::Instance()->Close(game::kWinPanelName);
+    Playing(1, 1);
+    ASSERT_EQ(Stars(202), 0);
+    Finish(0);
+    ASSERT_TRUE(WaitFor([&] { return WinPanelOpen(); }));
+    EXPECT_EQ(Stars(202), 0);
+    EXPECT_EQ(UserData::Get().curCoin, 320);
+    EXPECT_EQ(LineCount("\"status\":0"), 2) << "sent and answered";
 }
 
 // A fresh proxy and a result that changes nothing: no report; only the file is written.
