@@ -64,15 +64,15 @@ public:
     engine::Ref<engine::Animator> endMapAni;
     // The progress flags: what the last finish changed, carried from the carving page to the
     // menu, which animates it on the way back.
-    bool finishBack = false;  // the last pass completed a chapter
-    bool boderFlag = false;   // the chapter list's front border has played its opening effect
+    bool finishBack = false;    // the last pass completed a chapter
+    bool boderFlag = false;     // the chapter list's front border has played its opening effect
     bool subLockFlag = false;   // the last pass opened the next entry of the chapter
     bool mainLockFlag = false;  // the last pass completed a chapter and opened the next one
     // A result raised a level's stars since registration. It stays set, so every later finish
     // reports and its result page opens from the reply.
     bool starUpFlag = false;
-    bool endFlag = false;  // the last chapter of the set has just been completed
-    bool tapFlag = false;  // the player has tapped the cover
+    bool endFlag = false;       // the last chapter of the set has just been completed
+    bool tapFlag = false;       // the player has tapped the cover
     bool popupFlag = false;     // the side popup bar is open
     bool subTitleFlag = false;  // which of its two sub-titles the chapter list shows
     // Stars of the level whose pass opened the next one, for the unlock animation.
