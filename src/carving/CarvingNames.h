@@ -97,5 +97,9 @@ inline constexpr std::string_view kRevokeSound = "e15";
 inline constexpr std::string_view kRevokeAnimation = "LevelScene_Canvas_ani11";
 inline constexpr std::string_view kResetSound = "e02";
 inline constexpr std::string_view kResetAnimation = "LevelScene_Canvas_ani03";
+// The solution check: the result page asks for a hint after a loss; a hint asked for on a block
+// that already matches asks the page to finish.
+inline constexpr std::string_view kTipErrorNotification = "TIP_ERROR";
+inline constexpr std::string_view kTipCombineNotification = "TipCombine";
 
 }  // namespace game

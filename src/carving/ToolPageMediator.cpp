@@ -119,7 +119,8 @@ std::vector<std::string> ToolPageMediator::ListNotificationInterests() const {
             std::string(kCutLineFinishNotification), std::string(kSetWoodHandleNotification),
             std::string(kSetSelectCubeNotification), std::string(kSelectCubeRemoveNotification),
             std::string(kClearCubeSelectNotification), std::string(kSetCalcCubeNotification),
-            std::string(kSetWoodRotateNotification), std::string(kChangeCameraFollowNotification)};
+            std::string(kSetWoodRotateNotification), std::string(kChangeCameraFollowNotification),
+            std::string(kTipErrorNotification)};
 }
 
 void ToolPageMediator::HandleNotification(const engine::mvc::Notification& n) {
@@ -173,6 +174,8 @@ void ToolPageMediator::HandleNotification(const engine::mvc::Notification& n) {
             SetCalcCube(names);
     } else if (name == kSelectCubeRemoveNotification)
         SelectCubeRemove(false);
+    else if (name == kTipErrorNotification)
+        ProcessAnalysis(true);
     else if (name == kClearCubeSelectNotification)
         ClearSelectMode();
     else if (name == kSetWoodRotateNotification)
@@ -208,6 +211,7 @@ void ToolPageMediator::OnRegister() {
     if (auto* res = ResMgr::Instance(); !res || !res->LoadBundleSync(levelBundle_)) levelBundle_.clear();
 
     SetAllButtonState(false);
+    InitWinPlan();
     InitData();
     const ToolProxy::ConfigSetting& config = proxy_->configJson->Config;
     if (!proxy_->mainTemplate) {
@@ -324,6 +328,7 @@ void ToolPageMediator::InitData() {
                 p.questUsageLimit = (*row)["tip"].get<int>();
         }
     }
+    UpdateTipsText(true);
     // The designer's panels serve only inside the engine's editor.
     for (const auto& group : {page_->scrollCanvasGroup, page_->extendCanvasGroup})
         if (group) group->gameObject().SetActive(false);
@@ -360,6 +365,7 @@ void ToolPageMediator::InitData() {
     Util::ReplaceEditorShader(editorShaded);
     InitMapItemData();
     InitShadowColor();
+    RefreshPowerBar();
 
     int kind = menuRegistered_ ? GameSettingData::SceneTimeState() : FadeMateralAlpha::Automatic;
     if (page_->fadeBg)
@@ -606,7 +612,10 @@ void ToolPageMediator::InitFinish() {
     global->BindEscapeKey(std::string(kToolBackAction), *lifetime_, [self] {
         if (auto page = self.lock()) page->OnBackClick(false);
     });
-    if (menuRegistered_ && !GameSettingData::LineFlag()) OnFrameSwitchClick();
+    if (menuRegistered_) {
+        if (!GameSettingData::LineFlag()) OnFrameSwitchClick();
+        CheckHelpTexture();
+    }
 
     if (auto camera = engine::Camera::main(); camera && Tweens()) {
         camera->fieldOfView = 40;

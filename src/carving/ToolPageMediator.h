@@ -3,6 +3,7 @@
 // main block "Plank" as a grid of cells, the sub parts under "ResultParent", their materials,
 // colliders and outlines), starts play, and reacts to the page's buttons and notifications. Its
 // state lives in ToolProxy; it holds only that proxy.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -148,6 +149,74 @@ public:
     // The solution check against the level's plans, the hints, the counters and help pictures.
     // Finish mode (false) or hint mode (true); returns the matching or closest plan's index.
     int ProcessAnalysis(bool doTipHelp);
+    // One plan held against the block: its measure of closeness (live plan names plus one-cut
+    // plan pieces whose cube is still whole), the live plan names, the names the block lacks and
+    // the live cells the plan does not use followed by those one-cut pieces.
+    struct PlanCheck {
+        int score = 0;
+        int count = 0;
+        std::vector<std::string> error;
+        std::vector<std::string> lack;
+    };
+    struct Analysis {
+        int result = 0;
+        bool exact = false;
+        // By plan index, up to the exactly matching plan.
+        std::vector<PlanCheck> plans;
+        // Plan pieces of two or more cuts that can still be cut from a live cell.
+        std::vector<std::string> cutList;
+    };
+    // A name of the block's holder and whether its object is active.
+    using HolderName = std::pair<std::string, bool>;
+    // The comparison itself, on names only: `live` in grid order, `full` every child of the holder.
+    static Analysis AnalysePlans(const std::vector<std::string>& live, const std::vector<HolderName>& full,
+                                 const std::vector<ToolProxy::ConfigPlan>& plans);
+    // The first live piece all of whose parts are parts of the target: a piece on the way to it.
+    static std::optional<std::string> IsProcessCube(const std::string& target, const std::vector<std::string>& live);
+    // What the last analysis found.
+    const Analysis& lastAnalysis() const { return analysis_; }
+    // Moves the name whose cell lies furthest up, back or right to the front (the hint's pick).
+    void SortByXYZ(std::vector<std::string>& names) const;
+    // The hint button: one hint of the stage's allowance, none on the main set's first level.
+    void OnQuestClick();
+    // The five pips of hint power: lit for the hints left.
+    void RefreshPowerBar();
+    // Operations and undos left against the stage's limits, with their star marks; `begin` sets
+    // both texts of each rolling counter.
+    void UpdateTipsText(bool begin);
+    // The help pictures of the first levels, when the page opens in normal play.
+    void CheckHelpTexture();
+    void OnHelpTextureOpen();
+    void OnHelpTextureTap();
+    void OnHelpTextureClose();
+    // Fills the picture's "Text|KEY" texts in the current language.
+    static void HelpTexTranslate(engine::GameObject& picture);
+    // The designer's list of plans.
+    void InitWinPlan();
+    // The text of a designer input field of plan item `index`, upper-cased in the field.
+    std::string GetAngleByIndex(int index, std::string_view path);
+
+private:
+    // Hint mode: red for what the closest plan needs, else green for what to take away.
+    void ShowHint(const std::vector<std::string>& restore);
+    // The named cell or piece under the block's holder, cut from its cube when it is not there yet.
+    engine::Ref<engine::GameObject> MakeHintPiece(const std::string& name);
+    // Blinks the cell in the colour with the shared select material; `end` runs once it has faded.
+    void BlinkCell(const engine::Ref<engine::GameObject>& cell, const engine::Color& colour, std::function<void()> end);
+    void RestoreAfterHint(const std::vector<std::string>& restore);
+    void OnQuestPress(engine::ui::Button& pressed);
+    void OnHelpOpenPress(engine::ui::Button& pressed);
+    void OnHelpTapPress(engine::ui::Button& pressed);
+    void OnHelpClosePress(engine::ui::Button& pressed);
+    // The level's help pictures, none beyond the first levels.
+    const std::vector<std::string>* HelpPictures() const;
+    // Picture `index` of the level made under the slot as its "DetailTex".
+    void MakeHelpPicture(const engine::Ref<engine::Transform>& slot, int index);
+    void BindHelpClose();
+    void ShowHelpCloseButtons();
+    Analysis analysis_;
+
+public:
 
     // The page view's frame: orbit, zoom, selection, removal, follow switch, keys.
     void Update();
@@ -223,7 +292,13 @@ private:
                                                      {&UIToolPage::Btn_mapback, &ToolPageMediator::OnMapBackPress},
                                                      {&UIToolPage::Btn_mapBg, &ToolPageMediator::OnMapBackPress},
                                                      {&UIToolPage::btn_unlockMap, &ToolPageMediator::OnUnlockMapPress},
-                                                     {&UIToolPage::btn_purchaseMap, &ToolPageMediator::OnPurchaseMapPress}};
+                                                     {&UIToolPage::btn_purchaseMap, &ToolPageMediator::OnPurchaseMapPress},
+
+                                                     {&UIToolPage::btn_quest, &ToolPageMediator::OnQuestPress},
+                                                     {&UIToolPage::btn_helpQuest, &ToolPageMediator::OnHelpOpenPress},
+                                                     {&UIToolPage::btn_helpTap, &ToolPageMediator::OnHelpTapPress},
+                                                     {&UIToolPage::btn_close1, &ToolPageMediator::OnHelpClosePress},
+                                                     {&UIToolPage::btn_close2, &ToolPageMediator::OnHelpClosePress}};
 };
 
 }  // namespace game

@@ -88,6 +88,7 @@ void ToolPageMediator::RecordSceneCube(ToolProxy::CutLineMode mode) {
     p.recordList.push_back({GetRecordScene(), mode, p.handleCount});
     ++p.handleCount;
     p.TrimRecords();
+    UpdateTipsText(false);
 }
 
 void ToolPageMediator::RecordSceneCube(std::vector<std::string> data) {
@@ -102,6 +103,7 @@ void ToolPageMediator::ReadyRecordScene() {
     p.tempSceneRecord = GetRecordScene();
     HideCutLine();
     RecordSceneCube(p.tempSceneRecord);
+    UpdateTipsText(false);
 }
 
 // Undo and reset -----------------------------------------------------------------------------------
@@ -165,6 +167,7 @@ void ToolPageMediator::OnRevokeClick(bool playAnim) {
     }
     p.recordList.pop_back();
     p.selectGrid.clear();
+    UpdateTipsText(false);
     SetEditMode(true);
 }
 
@@ -175,6 +178,7 @@ void ToolPageMediator::RestAllWood() {
         if (auto* audio = AudioMgr::Instance()) audio->PlaySound(kResetSound);
         if (page_->makeAnimator) page_->makeAnimator->Play(std::string(kResetAnimation), 0, 0);
         p.questUsage = 0;
+        RefreshPowerBar();
         RestAllWood(true);
         EnableBoxSelect(false, false);
     }
@@ -185,6 +189,7 @@ void ToolPageMediator::RestAllWood(bool needRecord) {
     ToolProxy& p = *proxy_;
     if (needRecord) RecordSceneCube(ToolProxy::CutLineMode::Rest);
     p.handleCount = p.revokeCount = 0;
+    UpdateTipsText(true);
     DrawOnModel::ClearLinePoint();
     if (engine::mvc::Facade* facade = this->facade()) facade->SendNotification(kLineUiGreyNotification, engine::Value(false));
     auto* global = GlobalMgr::Instance();

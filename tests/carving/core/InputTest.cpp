@@ -254,7 +254,9 @@ TEST_F(InputTest, EditModeFollowsTheFocusAndFadesTheToolsOut) {
         avoids.back()->color.a = 0;
     }
     ASSERT_TRUE(view.power_help);
-    auto powerA = GameObject::Create("PowerA", &view.power_help->transform());
+    engine::Transform* spare = view.power_help->transform().Find("PowerA");
+    ASSERT_TRUE(spare);
+    Ref<GameObject> powerA(&spare->gameObject());
     ASSERT_GT(game::ToolProxy::LevelNumber(), 2);
 
     page->SetEditMode(false);
