@@ -36,6 +36,11 @@ bool GenerateCellMesh(const std::filesystem::path& bundleDir, BundleListing& lis
 bool GenerateBlockTemplates(const std::filesystem::path& recipeFile, const std::filesystem::path& root,
                             std::vector<std::pair<std::filesystem::path, BundleListing>>& listings);
 
+// The blueprint atlas "SubIcon" of a recipe's levels into its bundle under the root, drawn from
+// the committed level records under `recordsRoot` (tools/Blueprints.cpp).
+bool GenerateBlueprints(const std::filesystem::path& recipeFile, const std::filesystem::path& recordsRoot,
+                        const std::filesystem::path& root, BundleListing& listing);
+
 // The piece names of the plans a recipe draws as layers, into the committed level records under
 // the assets root (tools/Plans.cpp tells the notation).
 bool WriteLevelPlans(const std::filesystem::path& recipeFile, const std::filesystem::path& assetsRoot);

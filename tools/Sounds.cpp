@@ -222,7 +222,13 @@ bool GenerateSounds(const std::filesystem::path& bundleDir, BundleListing& listi
         std::function<std::vector<double>()> make;
     };
     const Sound sounds[] = {{"a01", Click}, {"a02", Pop}, {"a03", Chime}, {"a04", Thud}, {"a05", Whoosh}, {"a06", Coin},
-                           {"e01", Knock}, {"e91", Crickets}, {"BGM03", CarvingMusic}};
+                           {"e01", Knock}, {"e91", Crickets}, {"BGM03", CarvingMusic},
+                           // The carving page: reset, help pages, hint, line tool, finish, undo,
+                           // selection, removals, the end of a cut.
+                           {"e02", Whoosh}, {"e03", Pop}, {"e04", Click}, {"e11", Chime}, {"e12", Click}, {"e13", Chime},
+                           {"e15", Whoosh}, {"e21", Click}, {"e22", Pop}, {"e23", Knock}, {"e24", Thud}, {"e25", Knock},
+                           // The blueprint: opening, shown, closing, bought.
+                           {"e14", Whoosh}, {"e17", Chime}, {"e18", Whoosh}, {"x04", Coin}};
     for (const Sound& s : sounds) {
         const std::string file = std::string("sounds/") + s.id + ".wav";
         if (!WriteWav(bundleDir / file, s.make())) return false;

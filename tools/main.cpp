@@ -38,10 +38,17 @@ int main(int argc, char** argv) {
         return ok ? 0 : 1;
     }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: joinery_assetgen <output root> [<block recipe>...]\n");
+        std::fprintf(stderr, "usage: joinery_assetgen <output root> [--records <assets root>] [<block recipe>...]\n");
         return 2;
     }
     const std::filesystem::path root = argv[1];
+    // The committed level records the blueprints are drawn from.
+    std::filesystem::path records;
+    int firstRecipe = 2;
+    if (argc >= 4 && std::string_view(argv[2]) == "--records") {
+        records = argv[3];
+        firstRecipe = 4;
+    }
     const std::filesystem::path runtimeDir = root / "share/runtime";
     const std::filesystem::path audioDir = root / "share/audio";
     std::error_code ec;
@@ -54,7 +61,13 @@ int main(int argc, char** argv) {
     bool ok = assetgen::GenerateWoodTextures(runtimeDir, runtime) && assetgen::GenerateUiShapes(runtimeDir, runtime) &&
               assetgen::GenerateBackgrounds(runtimeDir, runtime) && assetgen::GenerateCellMesh(runtimeDir, runtime) &&
               assetgen::GenerateSounds(audioDir, audio);
-    for (int i = 2; ok && i < argc; ++i) ok = assetgen::GenerateBlockTemplates(argv[i], root, blocks);
+    for (int i = firstRecipe; ok && i < argc; ++i) {
+        const std::size_t before = blocks.size();
+        ok = assetgen::GenerateBlockTemplates(argv[i], root, blocks);
+        // The recipe's own bundle is the first listing it added.
+        if (ok && !records.empty() && blocks.size() > before)
+            ok = assetgen::GenerateBlueprints(argv[i], records, root, blocks[before].second);
+    }
     ok = ok && WriteListing(runtimeDir, runtime) && WriteListing(audioDir, audio);
     for (const auto& [dir, listing] : blocks) {
         std::filesystem::create_directories(dir);

@@ -1,5 +1,6 @@
 #include "app/GameMain.h"
 
+#include "carving/CarvingNames.h"
 #include "carving/CarvingTypes.h"
 
 #include <cstdlib>
@@ -26,6 +27,8 @@
 #include "engine/text/NumberText.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiRenderer.h"
+#include "framework/managers/GlobalMgr.h"
+#include "framework/screens/LoadMgr.h"
 #include "framework/startup/StartUpTypes.h"
 
 namespace game {
@@ -33,6 +36,26 @@ namespace game {
 namespace {
 
 constexpr double kHeadlessSeconds = 6.0;
+
+// `--level ID [--dlc SET]`: once the start-up has reached the menu, the official level opens as
+// the chapter map would open it.
+struct LevelJump {
+    int level = 0;
+    int dlcType = 0;
+    bool done = false;
+
+    void Step(engine::AppContext& context) {
+        if (done || level <= 0 || context.scenes().GetActiveScene().name != kMenuSceneName) return;
+        auto* global = GlobalMgr::Instance();
+        auto* loader = LoadMgr::Instance();
+        if (!global || !loader) return;
+        done = true;
+        global->dlcType = dlcType;
+        global->nowLevel = level;
+        engine::Log(fmt::format("[RunGame] opening level {} of content set {}", level, dlcType));
+        loader->FadeToScene(std::string(dlcType == 0 ? kWoodSceneName : kOvankSceneName));
+    }
+};
 
 // The window with what draws into it; empty when the machine has no display or no OpenGL 3.3.
 struct Display {
@@ -76,11 +99,16 @@ struct Display {
 int RunGame(int argc, char** argv, bool headless) {
     double seconds = headless ? kHeadlessSeconds : -1.0;
     bool demo = false;
+    LevelJump jump;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg(argv[i]);
         if (arg == "--demo") demo = true;
         if (arg == "--seconds" && i + 1 < argc)
             if (auto v = engine::ParseDouble(argv[i + 1])) seconds = *v;
+        if (arg == "--level" && i + 1 < argc)
+            if (auto v = engine::ParseDouble(argv[i + 1])) jump.level = static_cast<int>(*v);
+        if (arg == "--dlc" && i + 1 < argc)
+            if (auto v = engine::ParseDouble(argv[i + 1])) jump.dlcType = *v == 1 ? 1 : 0;
     }
 
     engine::Registry registry;
@@ -114,6 +142,7 @@ int RunGame(int argc, char** argv, bool headless) {
             const float dt = clock.Tick();
             elapsed += dt;
             context.Step(dt);
+            jump.Step(context);
             if (display.window) display.Frame(context.world());
             ++frames;
         }

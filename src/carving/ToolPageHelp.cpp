@@ -131,8 +131,8 @@ std::string Joined(const ToolProxyRecords::Triple& v) {
 
 // The hint button ----------------------------------------------------------------------------------
 
-void ToolPageMediator::OnQuestPress() {
-    if (Latch()) OnQuestClick();
+void ToolPageMediator::OnQuestPress(engine::ui::Button& pressed) {
+    if (Latch(pressed)) OnQuestClick();
 }
 
 void ToolPageMediator::OnQuestClick() {
@@ -360,8 +360,8 @@ void ToolPageMediator::CheckHelpTexture() {
     SetAllButtonState(true);
 }
 
-void ToolPageMediator::OnHelpOpenPress() {
-    if (Latch()) OnHelpTextureOpen();
+void ToolPageMediator::OnHelpOpenPress(engine::ui::Button& pressed) {
+    if (Latch(pressed)) OnHelpTextureOpen();
 }
 
 void ToolPageMediator::OnHelpTextureOpen() {
@@ -374,7 +374,8 @@ void ToolPageMediator::OnHelpTextureOpen() {
     if (UserData::Get().helpIdx >= ToolProxy::LevelNumber()) ShowHelpCloseButtons();
 }
 
-void ToolPageMediator::OnHelpTapPress() {
+void ToolPageMediator::OnHelpTapPress(engine::ui::Button& pressed) {
+    if (!pressed.interactable) return;
     OnHelpTextureTap();
     proxy_->enableButtons = true;
 }
@@ -410,7 +411,8 @@ void ToolPageMediator::OnHelpTextureTap() {
     if (auto* audio = AudioMgr::Instance()) audio->PlaySound(kHelpTurnSound);
 }
 
-void ToolPageMediator::OnHelpClosePress() {
+void ToolPageMediator::OnHelpClosePress(engine::ui::Button& pressed) {
+    if (!pressed.interactable) return;
     OnHelpTextureClose();
 }
 

@@ -7,6 +7,7 @@
 #include "carving/CellComponents.h"
 #include "carving/ToolPageMediator.h"
 #include "data/GameSettingData.h"
+#include "framework/config/BundleVersion.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/loop/Time.h"
@@ -15,6 +16,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DebugGui.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/EventSystem.h"
@@ -43,6 +45,13 @@ constexpr float kRayLength = 1000.f;
 bool Mobile() {
     const auto platform = engine::Application::platform();
     return platform == engine::RuntimePlatform::Android || platform == engine::RuntimePlatform::IPhonePlayer;
+}
+
+// The wheel and the keys are those of the machine the build really runs on: the desktop build
+// reports a phone to game logic, but its mouse has a wheel.
+bool Desktop() {
+    const auto platform = engine::Application::actualPlatform();
+    return platform != engine::RuntimePlatform::Android && platform != engine::RuntimePlatform::IPhonePlayer;
 }
 
 engine::TweenManager* Tweens() { return engine::TweenManager::Current(); }
@@ -112,6 +121,7 @@ void ToolPageMediator::Update() {
                     if (Tweens()) Tweens()->Kill(kFieldOfViewTween);
                     if (std::abs(now - before) > kPinchThreshold) p.SetMaxMinDistance(now > before, camera->fieldOfView);
                     if (manager) EnableAllCollider(*manager, false);
+                    if (touches >= 3 && BundleVersion::Instance().isDebug) ClickFirstPlan();
                 }
                 p.oldPosition1 = t0.position;
                 p.oldPosition2 = t1.position;
@@ -130,12 +140,13 @@ void ToolPageMediator::Update() {
             } else if (p.showTime && p.cameraFollow()) {
                 p.cameraFollow()->transform().Rotate({0, -0.25f, 0}, engine::Space::World);
             }
-            if (!Mobile()) {
+            if (Desktop()) {
                 const float wheel = Input::GetAxis("Mouse ScrollWheel");
                 if (wheel != 0) {
                     if (Tweens()) Tweens()->Kill(kFieldOfViewTween);
                     p.SetMaxMinDistance(wheel > 0, camera->fieldOfView);
                     if (manager) EnableAllCollider(*manager, false);
+                    if (BundleVersion::Instance().isDebug) ClickFirstPlan();
                 }
             }
         }
@@ -146,7 +157,29 @@ void ToolPageMediator::Update() {
         }
     }
     CutLineUpdate();
+    KeyBoardPlan();
     KeyBoardUpdate();
+    DebugDrawLine();
+}
+
+void ToolPageMediator::ClickFirstPlan() {
+    if (!page_->scrollGroup || !page_->scrollGroup->content) return;
+    engine::Transform& content = page_->scrollGroup->content->transform();
+    if (content.childCount() == 0) return;
+    if (auto button = content.GetChild(0)->gameObject().GetComponent<engine::ui::Button>()) button->onClick.Invoke();
+}
+
+void ToolPageMediator::KeyBoardPlan() {
+    if (BundleVersion::Instance().isDebug && Desktop() && Input::GetKeyDown(engine::KeyCode::F1)) ClickFirstPlan();
+}
+
+void ToolPageMediator::DebugDrawLine() {
+    // The contact lines of the assembly test are for a developer's eyes only: a debug build draws
+    // them in red over the scene.
+    if (!BundleVersion::Instance().isDebug) return;
+    ToolProxy& p = *proxy_;
+    const std::size_t n = std::min(p.debugDrawPoint.size(), p.debugDrawEnd.size());
+    for (std::size_t i = 0; i < n; ++i) engine::DebugGui::Line(p.debugDrawPoint[i], p.debugDrawEnd[i], engine::Color(1, 0, 0, 1));
 }
 
 void ToolPageMediator::RayCastHit() {

@@ -40,6 +40,7 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/managers/PoolMgr.h"
 #include "framework/managers/ResMgr.h"
+#include "framework/managers/RoutineMgr.h"
 #include "framework/screens/AudioMgr.h"
 #include "framework/screens/LoadMgr.h"
 #include "framework/screens/ScreenNames.h"
@@ -119,6 +120,7 @@ std::vector<std::string> ToolPageMediator::ListNotificationInterests() const {
             std::string(kCutLineFinishNotification), std::string(kSetWoodHandleNotification),
             std::string(kSetSelectCubeNotification), std::string(kSelectCubeRemoveNotification),
             std::string(kClearCubeSelectNotification), std::string(kSetCalcCubeNotification),
+            std::string(kSetWoodRotateNotification), std::string(kChangeCameraFollowNotification),
             std::string(kTipErrorNotification), std::string(kTipCombineNotification)};
 }
 
@@ -177,6 +179,10 @@ void ToolPageMediator::HandleNotification(const engine::mvc::Notification& n) {
         ProcessAnalysis(true);
     else if (name == kClearCubeSelectNotification)
         ClearSelectMode();
+    else if (name == kSetWoodRotateNotification)
+        SetCubeRotate(n.body.AsVector3());
+    else if (name == kChangeCameraFollowNotification)
+        ChangeCameraFollow(n.body.AsString());
     else if (name == kTipCombineNotification)
         OnFinishClick();
     // "WinToNext" asks for nothing.
@@ -361,6 +367,7 @@ void ToolPageMediator::InitData() {
     p.colliderCtr.clear();
     const std::shared_ptr<engine::Material> editorShaded[] = {p.lineMat, p.outlineMat, p.cutMat, p.hideMat};
     Util::ReplaceEditorShader(editorShaded);
+    InitMapItemData();
     InitShadowColor();
     RefreshPowerBar();
 
@@ -641,13 +648,13 @@ void ToolPageMediator::InitFinish() {
     if (page_->makeAnimator && page_->power_help && page_->btn_quest) {
         Ref<GameObject> power = page_->power_help;
         Ref<engine::ui::Button> quest = page_->btn_quest;
-        Util::YieldAniFinish(page_->makeAnimator, std::string(kIntoState), Callback<>(*lifetime_, [power, quest] {
-                                 if (power && quest) {
-                                     power->transform().SetParent(quest->transform().parent(), false);
-                                     power->transform().SetAsLastSibling();
-                                 }
-                             }),
-                             1, 1.f);
+        RoutineMgr::StartRoutine(Util::YieldAniFinish(page_->makeAnimator, std::string(kIntoState), Callback<>(*lifetime_, [power, quest] {
+                                                          if (power && quest) {
+                                                              power->transform().SetParent(quest->transform().parent(), false);
+                                                              power->transform().SetAsLastSibling();
+                                                          }
+                                                      }),
+                                                      1, 1.f));
     }
     if (auto* load = LoadMgr::Instance()) load->SceneLoadFinish();
 }
@@ -877,6 +884,8 @@ void ToolPageMediator::OnFrameSwitchClick() {
 
 // The shell ----------------------------------------------------------------------------------------
 
+bool ToolPageMediator::Latch(const engine::ui::Button& pressed) { return pressed.interactable && Latch(); }
+
 bool ToolPageMediator::Latch() {
     if (!proxy_ || !proxy_->enableButtons) return false;
     if (auto* tweens = Tweens(); tweens && (tweens->IsTweening(kHelpSequenceTween) || tweens->IsTweening(kBackToMakeTween)))
@@ -885,20 +894,40 @@ bool ToolPageMediator::Latch() {
     return true;
 }
 
-void ToolPageMediator::OnFrameSwitchPress() {
-    if (Latch()) OnFrameSwitchClick();
+void ToolPageMediator::OnFrameSwitchPress(engine::ui::Button& pressed) {
+    if (Latch(pressed)) OnFrameSwitchClick();
 }
 
-void ToolPageMediator::OnConfigPress() {
-    if (Latch()) proxy_->enableButtons = true;
+void ToolPageMediator::OnConfigPress(engine::ui::Button& pressed) {
+    if (Latch(pressed)) proxy_->enableButtons = true;
 }
 
-void ToolPageMediator::OnLinePress() {
-    if (Latch()) EnableDrawLine();
+void ToolPageMediator::OnLinePress(engine::ui::Button& pressed) {
+    if (Latch(pressed)) EnableDrawLine();
 }
 
-void ToolPageMediator::OnBackPress() {
-    if (!Latch()) return;
+void ToolPageMediator::OnMapPress(engine::ui::Button& pressed) {
+    if (Latch(pressed)) OnMapClick();
+}
+
+void ToolPageMediator::OnMapBackPress(engine::ui::Button& pressed) {
+    if (!Latch(pressed)) return;
+    OnMapBack();
+    if (auto* global = GlobalMgr::Instance()) global->UnBindEscapeKey("UIToolPage_OnMapBack");
+}
+
+void ToolPageMediator::OnUnlockMapPress(engine::ui::Button& pressed) {
+    if (Latch(pressed)) OnMapBack();
+}
+
+void ToolPageMediator::OnPurchaseMapPress(engine::ui::Button& pressed) {
+    if (!Latch(pressed)) return;
+    OnPurchaseMapClick();
+    proxy_->enableButtons = true;
+}
+
+void ToolPageMediator::OnBackPress(engine::ui::Button& pressed) {
+    if (!Latch(pressed)) return;
     OnBackClick(false);
     if (auto* global = GlobalMgr::Instance()) global->UnBindEscapeKey(kToolBackAction);
     proxy_->enableButtons = true;
@@ -1160,6 +1189,35 @@ void ToolPageMediator::EnableDrawLineFX(bool enable, bool back) {
     }
 }
 
+Ref<engine::ui::Image> ToolPageMediator::AvoidOf(const Ref<engine::ui::Button>& button) {
+    auto child = ChildOf(button, "Avoid");
+    return child ? child->GetComponent<engine::ui::Image>() : Ref<engine::ui::Image>();
+}
+
+void ToolPageMediator::FadeAlpha(const Ref<engine::ui::Image>& image, float to, std::string_view id) {
+    auto* tweens = Tweens();
+    if (!image || !tweens) return;
+    tweens->To(engine::TweenOwner(*lifetime_), [image] { return image ? image->color.a : 0.f; },
+               [image](float a) {
+                   if (image) image->color.a = a;
+               },
+               to, 0.3f)
+        .SetId(std::string(id))
+        .SetTarget(image);
+}
+
+void ToolPageMediator::FadeAlpha(const Ref<engine::ui::CanvasGroup>& group, float to, std::string_view id) {
+    auto* tweens = Tweens();
+    if (!group || !tweens) return;
+    tweens->To(engine::TweenOwner(*lifetime_), [group] { return group ? group->alpha : 0.f; },
+               [group](float a) {
+                   if (group) group->alpha = a;
+               },
+               to, 0.3f)
+        .SetId(std::string(id))
+        .SetTarget(group);
+}
+
 void ToolPageMediator::SetCutMode(bool enable) {
     ToolProxy& p = *proxy_;
     auto* global = GlobalMgr::Instance();
@@ -1170,38 +1228,13 @@ void ToolPageMediator::SetCutMode(bool enable) {
         if (button) MethodExtend::SetInteractable(*button, !enable);
     const int level = ToolProxy::LevelNumber();
     const bool firstLevel = global->dlcType == 0 && level == 1;
-    // Alpha fades of a canvas group or an image, all under the cut mode's id.
-    auto fade = [&](Ref<engine::Object> target, std::function<float()> get, std::function<void(float)> set, float to) {
-        if (!target || !tweens) return;
-        tweens->To(engine::TweenOwner(*lifetime_), std::move(get), std::move(set), to, 0.3f)
-            .SetId(std::string(kSetCutModeTween))
-            .SetTarget(target);
-    };
-    auto fadeGroup = [&](Ref<engine::ui::CanvasGroup> group, float to) {
-        fade(group, [group] { return group ? group->alpha : 0.f; },
-             [group](float a) {
-                 if (group) group->alpha = a;
-             },
-             to);
-    };
-    auto fadeImage = [&](Ref<engine::ui::Image> image, float to) {
-        fade(image, [image] { return image ? image->color.a : 0.f; },
-             [image](float a) {
-                 if (image) image->color.a = a;
-             },
-             to);
-    };
     for (const auto& button : {page_->btn_rest, page_->btn_back})
         if (button)
             if (auto group = button->gameObject().GetComponent<engine::ui::CanvasGroup>())
-                fadeGroup(group, enable ? 0.f : 1.f);
-    auto avoidOf = [](const Ref<engine::ui::Button>& button) {
-        auto child = ChildOf(button, "Avoid");
-        return child ? child->GetComponent<engine::ui::Image>() : Ref<engine::ui::Image>();
-    };
+                FadeAlpha(group, enable ? 0.f : 1.f, kSetCutModeTween);
     for (const auto& button : {page_->btn_finish, page_->btn_map, page_->btn_revoke, page_->btn_quest}) {
         if (button == page_->btn_quest && firstLevel) continue;
-        if (auto avoid = avoidOf(button)) fadeImage(avoid, enable ? 1.f : 0.f);
+        if (auto avoid = AvoidOf(button)) FadeAlpha(avoid, enable ? 1.f : 0.f, kSetCutModeTween);
     }
     if (page_->power_help) {
         if (Transform* power = page_->power_help->transform().Find("Power")) power->gameObject().SetActive(!enable);
@@ -1209,8 +1242,8 @@ void ToolPageMediator::SetCutMode(bool enable) {
     }
     if (global->dlcType != 0 || (level != 1 && level != 2)) return;
     Ref<GameObject> power = page_->power_help;
-    Ref<engine::ui::Image> questAvoid = firstLevel ? avoidOf(page_->btn_quest) : Ref<engine::ui::Image>();
-    Ref<engine::ui::Image> lineAvoid = avoidOf(page_->btn_line);
+    Ref<engine::ui::Image> questAvoid = firstLevel ? AvoidOf(page_->btn_quest) : Ref<engine::ui::Image>();
+    Ref<engine::ui::Image> lineAvoid = AvoidOf(page_->btn_line);
     Util::DelayInvoke(engine::TweenOwner(*lifetime_), 0.4f, [power, questAvoid, lineAvoid, firstLevel] {
         if (firstLevel && power) power->SetActive(false);
         for (const auto& avoid : {questAvoid, lineAvoid})

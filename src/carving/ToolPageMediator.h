@@ -81,6 +81,25 @@ public:
     void EnableBoxSelect(bool enableFX, bool back);
     void OnBackClick(bool mute);
 
+    // The blueprint: its content, opening, closing and purchase with coins. The stage, the price
+    // and the unlock are all those of the level on show.
+    void InitMapItemData();
+    void OnMapClick();
+    void OnMapBack();
+    void OnPurchaseMapClick();
+    void CostMapData();
+    void CostMapCallBack(const engine::Json& reply);
+    // The stage of GlobalMgr.nowLevel (-1 without one), its price (none when it has none or a
+    // negative one), and whether its blueprint is open.
+    static int MapStage();
+    static std::optional<int> MapPrice();
+    static bool MapUnlocked();
+    // A title in a language without CJK characters: the words that fit in 28 characters, a line
+    // break, the rest.
+    static std::string LongMapTitle(const std::string& title);
+    // The font size of a title of that many characters in the short box.
+    static int ShortMapTitleFontSize(int length, bool japanese);
+
     // Cutting: the split bookkeeping, the end of a cut, the line tool and the cut mode.
     void OnSplitCube(const engine::Ref<engine::GameObject>& object, std::vector<engine::Ref<engine::GameObject>> pieces);
     void OnSplitOver();
@@ -93,8 +112,11 @@ public:
     void EnableDrawLine();
     void EnableDrawLineFX(bool enable, bool back);
     void SetCutMode(bool enable);
-    // The scene as the undo list keeps it: the current grid's names, then its hidden cells'.
+    // The scene as the undo list keeps it: the current grid's names, in list order. (This page
+    // hides no cells; the player-level page's record adds its hidden ones.)
     std::vector<std::string> GetRecordScene() const;
+    // Every cell and piece under the block's holder, shown or not, in child order.
+    std::vector<std::string> GetRecordScene(bool all) const;
     void RecordSceneCube(ToolProxy::CutLineMode mode);
     // A Cut record of the given names; it counts no operation.
     void RecordSceneCube(std::vector<std::string> data);
@@ -183,10 +205,10 @@ private:
     // Blinks the cell in the colour with the shared select material; `end` runs once it has faded.
     void BlinkCell(const engine::Ref<engine::GameObject>& cell, const engine::Color& colour, std::function<void()> end);
     void RestoreAfterHint(const std::vector<std::string>& restore);
-    void OnQuestPress();
-    void OnHelpOpenPress();
-    void OnHelpTapPress();
-    void OnHelpClosePress();
+    void OnQuestPress(engine::ui::Button& pressed);
+    void OnHelpOpenPress(engine::ui::Button& pressed);
+    void OnHelpTapPress(engine::ui::Button& pressed);
+    void OnHelpClosePress(engine::ui::Button& pressed);
     // The level's help pictures, none beyond the first levels.
     const std::vector<std::string>* HelpPictures() const;
     // Picture `index` of the level made under the slot as its "DetailTex".
@@ -210,6 +232,11 @@ public:
     void ChangeCameraFollow(const std::string& partName);
     void SetCubeRotate(const engine::Vector3& euler);
     void KeyBoardUpdate();
+    // Developer aids of debug builds: F1 (desktop) clicks the first plan of the designer's list,
+    // as the wheel zoom and a three-finger pinch do; the assembly test's contact rays are drawn.
+    void KeyBoardPlan();
+    void DebugDrawLine();
+    void ClickFirstPlan();
 
     // The finish: the pose, the assembly test step by step, the result.
     void OnFinishClick();
@@ -267,12 +294,18 @@ private:
     std::vector<std::string> playedSteps_;
 
 private:
-    // The click dispatcher's latch: false when the press is to be ignored.
+    // The click dispatcher's latch: false when the press is to be ignored (also a press on a
+    // button that is not interactable).
     bool Latch();
-    void OnFrameSwitchPress();
-    void OnConfigPress();
-    void OnBackPress();
-    void OnLinePress();
+    bool Latch(const engine::ui::Button& pressed);
+    void OnFrameSwitchPress(engine::ui::Button& pressed);
+    void OnConfigPress(engine::ui::Button& pressed);
+    void OnBackPress(engine::ui::Button& pressed);
+    void OnLinePress(engine::ui::Button& pressed);
+    void OnMapPress(engine::ui::Button& pressed);
+    void OnMapBackPress(engine::ui::Button& pressed);
+    void OnUnlockMapPress(engine::ui::Button& pressed);
+    void OnPurchaseMapPress(engine::ui::Button& pressed);
     // Refuses the level: an error line, the loading panel fades, back to the map.
     void RefuseLevel(const std::string& why);
     // The template's cells: names (leading "b"s stripped) that are the numbers 1..nx·ny·nz, each
@@ -284,6 +317,10 @@ private:
     std::shared_ptr<engine::Material> MakeWoodMaterial(engine::ShaderKind kind, engine::RenderingMode mode,
                                                        std::string_view centre, int matIndex);
     engine::Transform* ManagerTransform() const;
+    // The image "Avoid" that greys a tool button out, and the 0.3 s alpha fades of the tool bar.
+    static engine::Ref<engine::ui::Image> AvoidOf(const engine::Ref<engine::ui::Button>& button);
+    void FadeAlpha(const engine::Ref<engine::ui::Image>& image, float to, std::string_view id);
+    void FadeAlpha(const engine::Ref<engine::ui::CanvasGroup>& group, float to, std::string_view id);
 
     // The ray from the main camera through the pointer, against the cells' layer.
     bool PointerHit(engine::RaycastHit& hit) const;
@@ -305,6 +342,11 @@ private:
                                                      {&UIToolPage::btn_config, &ToolPageMediator::OnConfigPress},
                                                      {&UIToolPage::btn_line, &ToolPageMediator::OnLinePress},
                                                      {&UIToolPage::btn_finish, &ToolPageMediator::OnFinishPress},
+                                                     {&UIToolPage::btn_map, &ToolPageMediator::OnMapPress},
+                                                     {&UIToolPage::Btn_mapback, &ToolPageMediator::OnMapBackPress},
+                                                     {&UIToolPage::Btn_mapBg, &ToolPageMediator::OnMapBackPress},
+                                                     {&UIToolPage::btn_unlockMap, &ToolPageMediator::OnUnlockMapPress},
+                                                     {&UIToolPage::btn_purchaseMap, &ToolPageMediator::OnPurchaseMapPress},
                                                      {&UIToolPage::btn_quest, &ToolPageMediator::OnQuestPress},
                                                      {&UIToolPage::btn_helpQuest, &ToolPageMediator::OnHelpOpenPress},
                                                      {&UIToolPage::btn_helpTap, &ToolPageMediator::OnHelpTapPress},

@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
 #include "engine/mvc/Facade.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/Image.h"
 #include "framework/screens/AudioMgr.h"
 #include "framework/util/MethodExtendWidget.h"
@@ -69,10 +70,15 @@ void ToolProxy::TrimRecords() {
 
 std::vector<std::string> ToolPageMediator::GetRecordScene() const {
     std::vector<std::string> names;
-    auto* global = GlobalMgr::Instance();
-    for (const auto* list : {&global->gridList(), &global->gridHideList()})
-        for (const auto& object : *list)
-            if (object) names.push_back(object->name());
+    for (const auto& object : GlobalMgr::Instance()->gridList())
+        if (object) names.push_back(object->name());
+    return names;
+}
+
+std::vector<std::string> ToolPageMediator::GetRecordScene(bool) const {
+    std::vector<std::string> names;
+    if (auto holder = proxy_->combineMesh())
+        for (int i = 0; i < holder->transform().childCount(); ++i) names.push_back(holder->transform().GetChild(i)->gameObject().name());
     return names;
 }
 
@@ -288,9 +294,19 @@ void ToolPageMediator::SetCubeHandle(bool clickDown, bool rotate, bool raycast, 
 
 void ToolPageMediator::SetEditMode(bool enable) {
     ToolProxy& p = *proxy_;
+    if (auto* tweens = engine::TweenManager::Current()) tweens->Kill(kSetExchangeModeTween);
     if (page_->btn_rest) MethodExtend::SetInteractable(*page_->btn_rest, enable && !p.recordList.empty());
     for (const auto& button : {page_->btn_quest, page_->btn_line, page_->btn_revoke})
         if (button) MethodExtend::SetInteractable(*button, enable);
+    const float avoid = enable ? 0.f : 1.f;
+    FadeAlpha(AvoidOf(page_->btn_revoke), avoid, kSetExchangeModeTween);
+    // The first two levels of the main set keep the hint and line tools greyed out as their
+    // lessons set them.
+    if (GlobalMgr::Instance()->dlcType != 0 || ToolProxy::LevelNumber() <= 2) return;
+    FadeAlpha(AvoidOf(page_->btn_quest), avoid, kSetExchangeModeTween);
+    FadeAlpha(AvoidOf(page_->btn_line), avoid, kSetExchangeModeTween);
+    if (page_->power_help)
+        if (Transform* powerA = page_->power_help->transform().Find("PowerA")) powerA->gameObject().SetActive(!enable);
 }
 
 int ToolPageMediator::StarsFor(int handleCount, int revokeCount, int handleLimit, int revokeLimit) {

@@ -235,8 +235,9 @@ bool UserData::SectionToTitle(std::string_view section, std::optional<std::strin
                               std::optional<std::string_view> status) {
     auto pieces = engine::SplitText(section, '-');
     if (!ValidatePieces(pieces, "section", "SectionToTitle")) return false;
-    bool passed = index && status;
-    if (passed && (index->empty() || !AllDigits(*index) || status->empty() || !AllDigits(*status))) {
+    // Empty texts (the chapter report's reply) name no passed level.
+    const bool passed = index && status && !index->empty() && !status->empty();
+    if (passed && (!AllDigits(*index) || !AllDigits(*status))) {
         engine::LogError(fmt::format("[UserData.SectionToTitle] stage \"{}\" or status \"{}\" is not numeric; progress "
                                      "not applied",
                                      *index, *status));
@@ -248,7 +249,8 @@ bool UserData::SectionToTitle(std::string_view section, std::optional<std::strin
     if (!passed) return true;
 
     // The expansion's result page records the stars of its own levels; the server's star is
-    // taken only while the main set is current, for every set the section names.
+    // taken only while the main set is current, and only into the main set's list: its stage
+    // number names a main-set level, and the expansion's level of the same number is another.
     if (user.saveData.dlcType != 0) return true;
     int stage = DigitsValue(*index);
     int statusValue = DigitsValue(*status);
@@ -259,12 +261,9 @@ bool UserData::SectionToTitle(std::string_view section, std::optional<std::strin
                                        *index));
         return true;
     }
-    const std::size_t named = std::min(pieces.size(), user.saveData.craftData.size());
-    for (std::size_t i = 0; i < named; ++i) {
-        CraftData& set = user.saveData.craftData[i];
-        set.EnsureStageCount(static_cast<std::size_t>(stage) + 1);
-        set.subTitleStar[static_cast<std::size_t>(stage)] = stars;
-    }
+    CraftData& main = user.saveData.craftData[0];
+    main.EnsureStageCount(static_cast<std::size_t>(stage) + 1);
+    main.subTitleStar[static_cast<std::size_t>(stage)] = stars;
     return true;
 }
 

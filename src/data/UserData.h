@@ -145,9 +145,9 @@ public:
     static bool AnalysisCraftJson(std::string_view section, std::string_view stars);
     // Sets the reached chapter and level of each content set from the section string; with a
     // passed level's stage number and status (status 1 no star, 2..4 one to three stars) also
-    // that stage's stars, while the main set is current, in every set the section names (nothing
-    // while the expansion is current). False (logged, nothing applied) for
-    // a piece, stage number or status that is not all digits.
+    // that stage's stars in the main set's list, while the main set is current (nothing while the
+    // expansion is current; empty texts name no level). False (logged, nothing applied) for a
+    // piece, stage number or status that is not all digits.
     static bool SectionToTitle(std::string_view section, std::optional<std::string_view> index = std::nullopt,
                                std::optional<std::string_view> status = std::nullopt);
     // Keeps the higher hint-picture index of the record and of UserData.

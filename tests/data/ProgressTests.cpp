@@ -160,9 +160,9 @@ TEST_F(ProgressTest, ContentSetAndRushFlagGoToGlobalMgr) {
     EXPECT_FALSE(game::GlobalMgr::Instance()->rushGame);
 }
 
-// The "player/passcraft" reply: while the main set is current, a passed level's stars go to every
-// set the section names; while the expansion is current nothing is recorded (its result page keeps
-// its own stars).
+// The "player/passcraft" reply: while the main set is current, a passed level's stars go to the
+// main set's list only (the expansion's level of the same stage number is another level); while
+// the expansion is current nothing is recorded (its result page keeps its own stars).
 TEST_F(ProgressTest, PassedLevelStarsAreRecordedOnlyWhileTheMainSetIsCurrent) {
     struct Case {
         int dlcType;
@@ -173,9 +173,9 @@ TEST_F(ProgressTest, PassedLevelStarsAreRecordedOnlyWhileTheMainSetIsCurrent) {
         int mainStars, expansionStars;
     };
     const Case cases[] = {
-        {0, "105-020", "12", "4", 12, 3, 3}, {0, "105-020", "12", "1", 12, 0, 0}, {0, "105-020", "3", "2", 3, 1, 1},
-        {0, "105-020", "5", "9", 5, 3, 3},
-        {0, "105-020", "150", "3", 150, 2, 2},  // grows the 100-long lists
+        {0, "105-020", "12", "4", 12, 3, 0}, {0, "105-020", "12", "1", 12, 0, 0}, {0, "105-020", "3", "2", 3, 1, 0},
+        {0, "105-020", "5", "9", 5, 3, 0},
+        {0, "105-020", "150", "3", 150, 2, 0},  // grows the 100-long lists
         {0, "105", "12", "4", 12, 3, 0},        // a section naming the main set alone
         {1, "105-020", "12", "3", 12, 0, 0},    // the expansion current: nothing
     };
@@ -202,11 +202,20 @@ TEST_F(ProgressTest, PassedLevelBoundsFaults) {
         EXPECT_EQ(main().subTitleStar, std::vector<int>(100, 0));
         EXPECT_EQ(main().mainTitleIdx, 10);  // the section still applies
     }
-    for (auto [index, status] : {std::pair{"1x", "3"}, std::pair{"12", "-1"}, std::pair{"", "3"}, std::pair{"4", ""}}) {
+    for (auto [index, status] : {std::pair{"1x", "3"}, std::pair{"12", "-1"}}) {
         SCOPED_TRACE(std::string(index) + "/" + status);
         ExpectLog refused(LogLevel::Error, "is not numeric; progress not applied");
         EXPECT_FALSE(UserData::SectionToTitle("203", index, status));
         EXPECT_EQ(main().mainTitleIdx, 10);
+    }
+    // An empty stage number or status (the chapter report's reply) names no level: the section
+    // applies, no stars.
+    for (auto [index, status] : {std::pair{"", "3"}, std::pair{"4", ""}, std::pair{"", ""}}) {
+        SCOPED_TRACE(std::string(index) + "/" + status);
+        main().mainTitleIdx = 10;
+        EXPECT_TRUE(UserData::SectionToTitle("203", index, status));
+        EXPECT_EQ(main().mainTitleIdx, 20);
+        EXPECT_EQ(main().subTitleStar, std::vector<int>(100, 0));
     }
 }
 

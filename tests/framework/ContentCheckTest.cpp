@@ -161,7 +161,12 @@ TEST_F(ContentCheckTest, EveryPanelAndTemplateNamedInTheCodeExists) {
 TEST_F(ContentCheckTest, EverySoundIdInTheCodeIsAClipOfTheAudioBundle) {
     ASSERT_TRUE(context->bundles().Exists(kAudio))
         << "the generated sounds are missing: build the generated_assets target (or set JOINERY_GENERATED_ASSETS_DIR)";
-    const auto ids = FirstArgumentsOf(literals, {"PlaySound", "PlayMusic"});
+    auto ids = FirstArgumentsOf(literals, {"PlaySound", "PlayMusic"});
+    // Sounds a screen names as constants (kRevokeSound = "e15").
+    for (const auto& l : literals) {
+        const std::string assigned = AssignedName(l);
+        if (assigned.size() > 5 && assigned[0] == 'k' && assigned.ends_with("Sound")) ids.push_back(l);
+    }
     EXPECT_FALSE(ids.empty());
     for (const auto& l : ids) {
         SCOPED_TRACE(l.text + " in " + l.file);

@@ -110,6 +110,7 @@ void AppContext::Step(float dt) {
     // Debug labels are asked for anew each frame; a frame nobody draws (headless) must not
     // leave them to pile up.
     DebugGui::LabelsOf(world()).clear();
+    DebugGui::LinesOf(world()).clear();
     bundles_->Step();
     scenes_->Step();
     loop_->Step(dt);

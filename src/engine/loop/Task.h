@@ -47,7 +47,7 @@ namespace detail {
 struct TaskRecord;
 }
 
-class Task {
+class [[nodiscard]] Task {
 public:
     struct promise_type {
         Task get_return_object() noexcept { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }

@@ -7,10 +7,17 @@ namespace engine {
 namespace {
 struct DebugLabels {
     std::vector<DebugGui::LabelRecord> labels;
+    std::vector<DebugGui::LineRecord> lines;
 };
 }  // namespace
 
 std::vector<DebugGui::LabelRecord>& DebugGui::LabelsOf(World& world) { return world.State<DebugLabels>().labels; }
+
+std::vector<DebugGui::LineRecord>& DebugGui::LinesOf(World& world) { return world.State<DebugLabels>().lines; }
+
+void DebugGui::Line(const Vector3& from, const Vector3& to, const Color& color) {
+    if (World* world = World::Current()) LinesOf(*world).push_back({{from, to}, color});
+}
 
 void DebugGui::Label(const Rect& rect, std::string text) {
     World* world = World::Current();
@@ -28,7 +35,10 @@ const std::vector<DebugGui::LabelRecord>& DebugGui::labels() {
 }
 
 void DebugGui::Clear() {
-    if (World* world = World::Current()) LabelsOf(*world).clear();
+    if (World* world = World::Current()) {
+        LabelsOf(*world).clear();
+        LinesOf(*world).clear();
+    }
 }
 
 }  // namespace engine

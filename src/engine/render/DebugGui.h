@@ -10,9 +10,13 @@
 // The pipeline draws each label as a dark box; text needs the font module, which sits beside
 // render rather than below it, so a module above both can draw the text instead
 // (RenderPipeline::SetDebugLabelPass).
+//
+// Lines work the same way: Line asks for one world-space segment in the next frame; every camera
+// of its world draws the frame's lines unlit, one pixel wide, after its opaque queues.
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/render/Rect.h"
 
 namespace engine {
@@ -31,6 +35,14 @@ public:
     static const std::vector<LabelRecord>& labels();  // empty without a current world
     static void Clear();
     static std::vector<LabelRecord>& LabelsOf(World& world);
+
+    struct LineRecord {
+        Vector3 points[2];  // world space
+        Color color;
+    };
+    // Without a current world the line is dropped (silently: callers draw every frame).
+    static void Line(const Vector3& from, const Vector3& to, const Color& color);
+    static std::vector<LineRecord>& LinesOf(World& world);
 
     // The rectangle in screen pixels from the bottom-left corner (y up), on a screen that tall.
     static Rect ToScreen(const Rect& guiRect, int screenHeight) {

@@ -73,6 +73,7 @@ void RenderPipeline::RenderFrame(World& world) {
     backend_.End2D();
     backend_.EndFrame();
     DebugGui::LabelsOf(world).clear();
+    DebugGui::LinesOf(world).clear();
     ++frames_;
 }
 
@@ -84,6 +85,27 @@ void RenderPipeline::DrawDebugLabels(World& world) {
         return;
     }
     for (auto& l : labels) backend_.DrawQuad(UiQuad::FromRect(DebugGui::ToScreen(l.rect, screen_.y), Color(0, 0, 0, 0.6f)));
+}
+
+void RenderPipeline::DrawDebugLines(World& world) {
+    const auto& lines = DebugGui::LinesOf(world);
+    if (lines.empty()) return;
+    // One draw per colour, under ids of their own whose contents change every frame.
+    std::vector<Color> colors;
+    for (const auto& line : lines)
+        if (std::find(colors.begin(), colors.end(), line.color) == colors.end()) colors.push_back(line.color);
+    ++debugLineVersion_;
+    for (std::size_t c = 0; c < colors.size(); ++c) {
+        debugLinePoints_.clear();
+        for (const auto& line : lines)
+            if (line.color == colors[c]) debugLinePoints_.insert(debugLinePoints_.end(), std::begin(line.points), std::end(line.points));
+        LineDraw d;
+        d.lineId = kDebugLineId + c;
+        d.version = debugLineVersion_;
+        d.points = debugLinePoints_;
+        d.color = colors[c];
+        backend_.DrawLines(d);
+    }
 }
 
 bool RenderPipeline::RenderCamera(Camera& camera) {
@@ -220,6 +242,7 @@ void RenderPipeline::CollectAndDraw(const Camera& camera, const CameraPass& pass
     };
     std::size_t i = 0;
     for (; i < items_.size() && items_[i].queue <= Material::kTransparentBoundary; ++i) issue(items_[i]);
+    DrawDebugLines(cameraWorld);
 
     const auto& shadows = EnabledList<ProjectedShadow>::Of(cameraWorld).Items();
     if (!shadows.empty()) {

@@ -68,6 +68,9 @@ private:
     SceneLighting GatherLighting(World& world) const;
     void CollectAndDraw(const Camera& camera, const CameraPass& pass);
     void DrawDebugLabels(World& world);
+    void DrawDebugLines(World& world);
+    // Far from any object's instance id.
+    static constexpr std::uint64_t kDebugLineId = ~std::uint64_t{0} - 64;
 
     RenderBackend& backend_;
     Vector2Int screen_{1080, 1920};
@@ -80,6 +83,8 @@ private:
     std::vector<MeshDraw> meshDraws_;
     std::vector<LineDraw> lineDraws_;
     std::vector<ParticleDraw> particleDraws_;
+    std::vector<Vector3> debugLinePoints_;
+    std::uint64_t debugLineVersion_ = 0;
 };
 
 }  // namespace engine

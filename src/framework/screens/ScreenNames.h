@@ -29,6 +29,8 @@ inline constexpr std::string_view kShopShowNotification = "SHOP_SHOW";
 inline constexpr std::string_view kResumeBackNotification = "ResumeBack";
 // The leave-the-level question was answered yes: back to the menu.
 inline constexpr std::string_view kBackToMenuNotification = "BackToMenu";
+// The coins or the player record changed: the coin bars show the new values.
+inline constexpr std::string_view kPlayerInfoUpdateNotification = "PLAYERINFO_UPDATE";
 
 // Proxies (each is also its class's registered name) ----------------------------------------------
 

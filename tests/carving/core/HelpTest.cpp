@@ -224,7 +224,8 @@ TEST_F(HelpTest, AFirstLevelsHelpOpensByItselfAndClosesOnceSeen) {
     RunFor(1.1);
     EXPECT_EQ(closeGroup->alpha, 1.f);
     EXPECT_TRUE(closeGroup->blocksRaycasts);
-    page->OnHelpTextureClose();
+    // The back key closes the pictures, once.
+    GlobalMgr::Instance()->BroadEscapeKey();
     RunFor(1.1);
     EXPECT_EQ(game::UserData::Get().helpIdx, 1);
     EXPECT_EQ(panel->alpha, 0.f);

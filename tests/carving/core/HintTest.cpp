@@ -158,6 +158,7 @@ TEST_F(HintTest, RedAndGreenHintsShowTheirCellsAndGiveTheBlockBack) {
     };
     const Case cases[] = {
         {"a live cell beyond the plan", {}, Block({1}), Block({1, 2}), {"2"}, true},
+        {"of several live cells beyond the plan, the picked one", {}, Block(), Block({1, kCells}), {std::to_string(kCells)}, true},
         {"a one-cut plan piece of a whole cube: the other piece, cut for the hint",
          {},
          Block(),

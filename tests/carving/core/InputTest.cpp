@@ -1,7 +1,8 @@
 // The carving page's per-frame input step driven through the scripted input backend: orbit and
-// its per-frame limit, the two-level zoom by pinch, the easing of the field of view,
-// a box selection dragged across the block and the tap that removes it, the slow spin and the
-// keyboard turns.
+// its per-frame limit, the two-level zoom by pinch and by the wheel, the easing of the field of
+// view, a box selection dragged across the block and the tap that removes it, the slow spin and
+// the keyboard turns; the notifications that turn the block and switch the focus, and the tool
+// bar's edit mode.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,9 @@
 #include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/mvc/Facade.h"
+#include "engine/ui/Image.h"
+#include "framework/util/MethodExtendWidget.h"
 
 namespace {
 
@@ -190,6 +194,86 @@ TEST_F(InputTest, AfterAWinTheFocusSpinsSlowlyAndTheKeysTurnItByEighthTurns) {
     for (int i = 0; i < 30; ++i) Step();
     const engine::Quaternion expected = before * glm::angleAxis(glm::radians(45.f), Vector3(1, 0, 0));
     EXPECT_LT(AngleBetween(expected, Follow()->transform().rotation()), 0.1f);
+}
+
+TEST_F(InputTest, TheWheelZoomsBetweenTheTwoLevelsOnceTheViewHasSettled) {
+    const auto [min, max] = proxy->FollowRange();
+    ASSERT_LT(min, max);
+    Settle();
+    Wake();
+    input.Wheel(1);
+    Step();
+    EXPECT_EQ(proxy->distance, max);
+    // Still easing toward the new distance: a wheel step back does nothing.
+    input.Wheel(-1);
+    Step();
+    EXPECT_EQ(proxy->distance, max);
+    for (int i = 0; i < 80; ++i) Step();
+    input.Wheel(-1);
+    Step();
+    EXPECT_EQ(proxy->distance, min);
+    // The intro zoom gives way to the wheel.
+    for (int i = 0; i < 80; ++i) Step();
+    camera->fieldOfView = 40;
+    engine::TweenManager::Current()->To(engine::TweenOwner(*camera), [this] { return camera->fieldOfView; },
+                                        [this](float f) { camera->fieldOfView = f; }, 60.f, 5.f)
+        .SetId(std::string(game::kFieldOfViewTween));
+    input.Wheel(1);
+    Step();
+    EXPECT_FALSE(engine::TweenManager::Current()->IsTweening(game::kFieldOfViewTween));
+}
+
+TEST_F(InputTest, NotificationsTurnTheBlockAndSwitchTheFocus) {
+    auto* facade = page->facade();
+    ASSERT_TRUE(facade);
+    facade->SendNotification(game::kSetWoodRotateNotification, engine::Value(Vector3(0, 90, 0)));
+    for (int i = 0; i < 40; ++i) Step();
+    const engine::Quaternion expected = engine::Quaternion(glm::radians(Vector3(0, 90, 0)));
+    EXPECT_LT(AngleBetween(expected, proxy->obj->transform().rotation()), 0.1f);
+
+    ASSERT_FALSE(proxy->objParts.empty());
+    const Ref<GameObject> part = proxy->objParts[0];
+    facade->SendNotification(game::kChangeCameraFollowNotification, engine::Value(std::string("no such part")));
+    EXPECT_EQ(Follow().get(), &proxy->obj->gameObject());
+    facade->SendNotification(game::kChangeCameraFollowNotification, engine::Value(part->name()));
+    EXPECT_EQ(Follow(), part);
+    for (int i = 0; i < 80; ++i) Step();
+    facade->SendNotification(game::kChangeCameraFollowNotification, engine::Value(std::string("MainObj")));
+    EXPECT_EQ(Follow().get(), &proxy->obj->gameObject());
+}
+
+// Leaving the block for a sub part greys the editing tools out; from the third level of the main
+// set the hint and line tools fade with the undo button and the spare power bar shows.
+TEST_F(InputTest, EditModeFollowsTheFocusAndFadesTheToolsOut) {
+    const auto& view = *page->page();
+    std::vector<Ref<engine::ui::Image>> avoids;
+    for (const auto& button : {view.btn_revoke, view.btn_quest, view.btn_line}) {
+        ASSERT_TRUE(button);
+        auto avoid = GameObject::Create("Avoid", &button->transform());
+        avoids.push_back(avoid->AddComponent<engine::ui::Image>());
+        avoids.back()->color.a = 0;
+    }
+    ASSERT_TRUE(view.power_help);
+    engine::Transform* spare = view.power_help->transform().Find("PowerA");
+    ASSERT_TRUE(spare);
+    Ref<GameObject> powerA(&spare->gameObject());
+    ASSERT_GT(game::ToolProxy::LevelNumber(), 2);
+
+    page->SetEditMode(false);
+    for (const auto& button : {view.btn_revoke, view.btn_quest, view.btn_line, view.btn_rest})
+        EXPECT_FALSE(button->interactable) << button->gameObject().name();
+    for (int i = 0; i < 30; ++i) Step();
+    for (const auto& avoid : avoids) EXPECT_FLOAT_EQ(avoid->color.a, 1.f) << avoid->transform().parent()->gameObject().name();
+    EXPECT_TRUE(powerA->activeSelf());
+
+    // Back on the block: the tools fade in again.
+    page->SetEditMode(true);
+    for (int i = 0; i < 30; ++i) Step();
+    for (const auto& avoid : avoids) EXPECT_FLOAT_EQ(avoid->color.a, 0.f);
+    EXPECT_FALSE(powerA->activeSelf());
+    for (const auto& button : {view.btn_revoke, view.btn_quest, view.btn_line}) EXPECT_TRUE(button->interactable);
+    // Nothing to undo yet: the reset button stays off.
+    EXPECT_EQ(view.btn_rest->interactable, !proxy->recordList.empty());
 }
 
 }  // namespace

@@ -176,7 +176,9 @@ TEST_F(GeneratedAssetsTest, AudioBundleListsEveryClipAndEachDecodes) {
         EXPECT_GT(peak, 20000);  // normalised, not silent
         EXPECT_EQ(clip->data().front(), 0);  // faded in: no click at the start
     }
-    EXPECT_EQ(ids, (std::set<std::string>{"a01", "a02", "a03", "a04", "a05", "a06", "e01", "e91", "BGM03"}));
+    EXPECT_EQ(ids, (std::set<std::string>{"a01", "a02", "a03", "a04", "a05", "a06", "e01", "e02", "e03", "e04", "e11",
+                                          "e12", "e13", "e14", "e15", "e17", "e18", "e21", "e22", "e23", "e24", "e25", "e91",
+                                          "x04", "BGM03"}));
 }
 
 }  // namespace

@@ -239,6 +239,20 @@ TEST_F(PipelineTest, DebugLabelsAreDrawnOnceAsBoxesInScreenSpace) {
     EXPECT_EQ(null.quadCount(), 0);
 }
 
+// Debug lines are drawn by every camera of the frame, one draw per colour, and then forgotten.
+TEST_F(PipelineTest, DebugLinesAreDrawnForOneFrameByColour) {
+    MakeCamera("Cam");
+    const engine::Color red(1, 0, 0, 1), blue(0, 0, 1, 1);
+    engine::DebugGui::Line({0, 0, 0}, {1, 0, 0}, red);
+    engine::DebugGui::Line({0, 1, 0}, {1, 1, 0}, blue);
+    engine::DebugGui::Line({0, 2, 0}, {1, 2, 0}, red);
+    pipeline->RenderFrame(*world);
+    EXPECT_EQ(Pass("Cam").lineDraws, 2);
+    EXPECT_EQ(Pass("Cam").lineSegments, 3);
+    pipeline->RenderFrame(*world);
+    EXPECT_EQ(Pass("Cam").lineDraws, 0);
+}
+
 // Cameras, renderers, lights, the ambient light and debug labels are each world's own: a frame of
 // one world draws none of another's.
 TEST_F(PipelineTest, AFrameDrawsOnlyWhatBelongsToItsWorld) {
