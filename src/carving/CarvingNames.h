@@ -101,5 +101,11 @@ inline constexpr std::string_view kResetAnimation = "LevelScene_Canvas_ani03";
 // that already matches asks the page to finish.
 inline constexpr std::string_view kTipErrorNotification = "TIP_ERROR";
 inline constexpr std::string_view kTipCombineNotification = "TipCombine";
+// The result page sends the player back to carving (also resetting the block, or with a hint).
+inline constexpr std::string_view kRestToFixNotification = "RestToFix";
+inline constexpr std::string_view kBackToHelpNotification = "BackToHelp";
+inline constexpr std::string_view kBackToFixNotification = "BackToFix";
+inline constexpr std::string_view kBackAnimation = "LevelScene_Canvas_ani02";
+inline constexpr std::string_view kCombineTipAnimation = "LevelScene_Canvas_ani04";
 
 }  // namespace game

@@ -9,8 +9,6 @@ inline constexpr std::string_view kMoveFinishShowObjTween = "MoveFinishShowObj";
 inline constexpr std::string_view kFinishSound = "e13";
 inline constexpr std::string_view kFinishAnimation = "LevelScene_Canvas_ani08";
 inline constexpr std::string_view kNullState = "Null";
-// The result page.
-inline constexpr std::string_view kResultPageName = "UIWinPanel";
 // Every tween runs at this speed from a third into a moving step until the step has settled.
 inline constexpr float kFinishSlowScale = 0.3f;
 

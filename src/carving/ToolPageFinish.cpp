@@ -13,6 +13,7 @@
 #include "carving/ColliderController.h"
 #include "carving/FinishNames.h"
 #include "carving/ToolPageMediator.h"
+#include "framework/screens/ScreenNames.h"
 #include "data/GameConfigs.h"
 #include "data/UserData.h"
 #include "engine/app/Provided.h"
@@ -721,11 +722,11 @@ void ToolPageMediator::OpenResultPage() {
     auto* ui = VUIMgr::Instance();
     auto* res = ResMgr::Instance();
     auto share = res ? res->ShareRuntime() : nullptr;
-    if (!ui || !share || share->KindOf(kResultPageName) != engine::Template::kAssetKind) {
-        engine::LogWarning(fmt::format("[ToolPageMediator.ProcessToResult] the result page \"{}\" is not there", kResultPageName));
+    if (!ui || !share || share->KindOf(kWinPanelName) != engine::Template::kAssetKind) {
+        engine::LogWarning(fmt::format("[ToolPageMediator.ProcessToResult] the result page \"{}\" is not there", kWinPanelName));
         return;
     }
-    ui->Show(kResultPageName, UIType::PopUp);
+    ui->Show(kWinPanelName, UIType::PopUp);
 }
 
 }  // namespace game

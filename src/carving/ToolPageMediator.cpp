@@ -18,6 +18,7 @@
 #include "data/GameSettingData.h"
 #include "data/GlobalData.h"
 #include "engine/app/AppContext.h"
+#include "engine/app/Provided.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -34,6 +35,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/text/Format.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/Image.h"
@@ -42,6 +44,7 @@
 #include "framework/managers/ResMgr.h"
 #include "framework/managers/RoutineMgr.h"
 #include "framework/screens/AudioMgr.h"
+#include "framework/screens/ChapterProgress.h"
 #include "framework/screens/LoadMgr.h"
 #include "framework/screens/ScreenNames.h"
 #include "framework/screens/UtilPopup.h"
@@ -121,7 +124,9 @@ std::vector<std::string> ToolPageMediator::ListNotificationInterests() const {
             std::string(kSetSelectCubeNotification), std::string(kSelectCubeRemoveNotification),
             std::string(kClearCubeSelectNotification), std::string(kSetCalcCubeNotification),
             std::string(kSetWoodRotateNotification), std::string(kChangeCameraFollowNotification),
-            std::string(kTipErrorNotification), std::string(kTipCombineNotification)};
+            std::string(kTipErrorNotification), std::string(kTipCombineNotification),
+            std::string(kRestToFixNotification), std::string(kBackToHelpNotification),
+            std::string(kBackToFixNotification)};
 }
 
 void ToolPageMediator::HandleNotification(const engine::mvc::Notification& n) {
@@ -179,12 +184,18 @@ void ToolPageMediator::HandleNotification(const engine::mvc::Notification& n) {
         ProcessAnalysis(true);
     else if (name == kClearCubeSelectNotification)
         ClearSelectMode();
+    else if (name == kRestToFixNotification)
+        BackToCarving([this] { RestAllWood(); });
+    else if (name == kBackToHelpNotification)
+        BackToCarving([this] { OnQuestClick(); });
+    else if (name == kBackToFixNotification)
+        BackToCarving({});
     else if (name == kSetWoodRotateNotification)
         SetCubeRotate(n.body.AsVector3());
     else if (name == kChangeCameraFollowNotification)
         ChangeCameraFollow(n.body.AsString());
     else if (name == kTipCombineNotification)
-        OnFinishClick();
+        TipTheCombine();
     // "WinToNext" asks for nothing.
 }
 
@@ -614,7 +625,12 @@ void ToolPageMediator::InitFinish() {
     std::weak_ptr<ToolPageMediator> self =
         std::dynamic_pointer_cast<ToolPageMediator>(facade() ? facade()->RetrieveMediator(MediatorName()) : nullptr);
     global->BindEscapeKey(std::string(kToolBackAction), *lifetime_, [self] {
-        if (auto page = self.lock()) page->OnBackClick(false);
+        auto page = self.lock();
+        if (!page) return;
+        // With the line tool on, the key first puts it away.
+        if (const auto& line = page->page()->btn_line)
+            if (Transform* back = line->transform().Find("Back"); back && back->gameObject().activeSelf()) page->EnableDrawLine();
+        page->OnBackClick(false);
     });
     if (menuRegistered_) {
         if (!GameSettingData::LineFlag()) OnFrameSwitchClick();
@@ -940,9 +956,13 @@ void ToolPageMediator::OnBackClick(bool mute) {
     if (page_->makeAnimator) page_->makeAnimator->Play("LevelScene_Canvas_ani02", 0, 0);
     if (Transform* manager = ManagerTransform()) EnableAllCollider(*manager, false);
     if (auto* tweens = Tweens()) tweens->Kill(kHelpSequenceTween, true);
-    if (proxy_->obj2 && proxy_->cameraFollow().get() == &proxy_->obj2->gameObject()) return;  // the finish's way back
+    if (proxy_->obj2 && proxy_->cameraFollow().get() == &proxy_->obj2->gameObject()) {
+        BackToMake();
+        return;
+    }
     if (auto* global = GlobalMgr::Instance()) global->PauseEscapeKey();
     EnableBoxSelect(false, false);
+    if (IChapterProgress* progress = engine::Provided<IChapterProgress>()) progress->TakeFinishBack();
     engine::mvc::Facade* facade = this->facade();
     Util::DelayInvoke(engine::TweenOwner(*lifetime_), 0.3f, [facade] {
         if (!facade) return;
@@ -950,6 +970,81 @@ void ToolPageMediator::OnBackClick(bool mute) {
         facade->SendNotification(kBackToMenuNotification);
     });
     if (page_->btn_back) MethodExtend::SetInteractable(*page_->btn_back, false);
+}
+
+void ToolPageMediator::BackToMake() {
+    ToolProxy& p = *proxy_;
+    auto* global = GlobalMgr::Instance();
+    const ToolProxy::ConfigSetting& config = p.configJson->Config;
+    p.rbCanMove = false;
+    if (p.obj) p.SetCameraFollow(Ref<GameObject>(&p.obj->gameObject()));
+    ScaleAllCollider(1);
+    if (Transform* manager = ManagerTransform()) EnableAllCollider(*manager, false);
+    p.canClickDown = false;
+    global->isUpdateLine = true;
+    auto* tweens = Tweens();
+    if (tweens && p.obj && p.obj2) {
+        Ref<Transform> block = p.obj, parent = p.obj2;
+        Ref<GameObject> manager = p.managerObj;
+        auto sequence = engine::CreateSequence(engine::TweenOwner(*lifetime_));
+        sequence.SetId(std::string(kBackToMakeTween));
+        sequence.Append(engine::DOLocalRotate(*parent, ToVector3(config.VecInfo.OriginRotate), 0.3f).SetEase(engine::Ease::OutSine));
+        sequence.AppendCallback([block, manager] {
+            if (!block || !manager) return;
+            block->SetParent(&manager->transform(), true);
+            block->SetLocalScale({1, 1, 1});
+        });
+        sequence.Append(engine::DOLocalMove(*block, ToVector3(config.MainParts.VecInfo.OriginPos), 0.7f).SetEase(engine::Ease::OutSine));
+        sequence.Join(engine::DOLocalMove(*parent, ToVector3(config.VecInfo.OriginPos), 0.7f).SetEase(engine::Ease::OutSine));
+        for (std::size_t i = 0; i < p.objParts.size() && i < config.SubParts.size(); ++i)
+            if (p.objParts[i])
+                sequence.Join(engine::DOLocalMove(p.objParts[i]->transform(), ToVector3(config.SubParts[i].VecInfo.OriginPos), 0.7f)
+                                  .SetEase(engine::Ease::OutSine));
+        sequence.AppendInterval(0.7f);
+        sequence.AppendCallback([this] { BackToMakeDone(); });
+    }
+    ScaleAllCollider(1);
+    ChangeMeshRender(false);
+    UpdateCurGrid();
+    if (!tweens) BackToMakeDone();
+}
+
+void ToolPageMediator::BackToMakeDone() {
+    ToolProxy& p = *proxy_;
+    auto* global = GlobalMgr::Instance();
+    global->ResumeEscapeKey();
+    global->isUpdateLine = false;
+    p.canRotateScreen = p.canClickDown = true;
+    for (const auto& button : {page_->btn_quest, page_->btn_finish, page_->btn_revoke})
+        if (button) MethodExtend::SetInteractable(*button, true);
+    if (page_->btn_rest) MethodExtend::SetInteractable(*page_->btn_rest, !p.recordList.empty());
+    if (page_->btn_frame) MethodExtend::SetInteractable(*page_->btn_frame, !p.boxMode);
+    if (page_->btn_line) MethodExtend::SetInteractable(*page_->btn_line, p.boxMode);
+    for (const auto& group : {page_->scrollCanvasGroup, page_->extendCanvasGroup})
+        if (group) group->interactable = true;
+    FadeToFinish(true);
+    if (p.vectorLine) p.vectorLine->gameObject().SetActive(!p.boxMode || p.frameSwitch);
+    for (const auto& line : p.vectorLineCross)
+        if (line) line->gameObject().SetActive(true);
+    FastLineChange();
+    if (Transform* manager = ManagerTransform()) EnableAllCollider(*manager, true);
+    if (IsFirstExpansionLevel()) {
+        SetHideMaterals(Ref<GameObject>(&p.obj->gameObject()), 1, true);
+        if (!p.objParts.empty()) SetHideMaterals(p.objParts[0], 1, true);
+    }
+}
+
+void ToolPageMediator::BackToCarving(std::function<void()> then) {
+    OnBackClick(true);
+    Util::DelayInvoke(engine::TweenOwner(*lifetime_), 0.6f, [this, then = std::move(then)] {
+        if (then) then();
+        SetAllButtonState(true);
+    });
+}
+
+void ToolPageMediator::TipTheCombine() {
+    RoutineMgr::StartRoutine(Util::YieldAniFinish(page_->makeAnimator, std::string(kCombineTipAnimation),
+                                                  Callback<>(*lifetime_, [this] { SendButtonClick("btn_finish"); }), 0, 0.3f));
 }
 
 void ToolPageMediator::SetAllButtonState(bool enable) {

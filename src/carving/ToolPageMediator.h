@@ -80,6 +80,16 @@ public:
     void RandomPlayVoice(std::string voice);
     void EnableBoxSelect(bool enableFX, bool back);
     void OnBackClick(bool mute);
+    // From the finish pose back to carving: the parts travel to their origin poses (tween
+    // "BackToMake", 1.7 s), then the tools come back.
+    void BackToMake();
+    void BackToMakeDone();
+    // The result page's ways back to carving: the return, then after 0.6 s the follow-up (reset,
+    // hint or nothing) and the buttons.
+    void BackToCarving(std::function<void()> then);
+    // A hint on a block that already matches: once the hint animation has played a third, the
+    // finish button is pressed for the player.
+    void TipTheCombine();
 
     // The blueprint: its content, opening, closing and purchase with coins. The stage, the price
     // and the unlock are all those of the level on show.

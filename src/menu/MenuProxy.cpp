@@ -18,7 +18,7 @@
 #include "framework/managers/GlobalMgr.h"
 #include "framework/screens/VUIMgr.h"
 #include "framework/util/UtilText.h"
-#include "menu/MenuNames.h"
+#include "framework/screens/ScreenNames.h"
 #include "net/NetMgr.h"
 
 namespace game {
@@ -320,6 +320,13 @@ int MenuProxy::GetStarCount(int chapter) {
 }
 
 int MenuProxy::GetLevelCount(bool includeDlc) const { return chapterCount[0] + (includeDlc ? chapterCount[1] : 0); }
+
+bool MenuProxy::TakeFinishBack() {
+    if (!finishBack) return false;
+    finishBack = false;
+    UserData::Get().mapId -= 1;
+    return true;
+}
 
 void MenuProxy::RefreshUIChange() {
     RefreshLanguageSwitches();

@@ -126,6 +126,7 @@ public:
     // report); then, always, writes the save file, before any reply arrives.
     void SaveAllData(bool update) override;
     bool ProgressChanged() const override { return starUpFlag || mainLockFlag || subLockFlag; }
+    bool TakeFinishBack() override;
     // "player/passcraft" with the current level's best stars (status stars + 1, 0 for none).
     void PassCraftData();
     // "player/update" with the section string.

@@ -13,7 +13,7 @@
 #include "flows/ServerFlowFixture.h"
 #include "framework/managers/GlobalMgr.h"
 #include "framework/screens/VUIMgr.h"
-#include "menu/MenuNames.h"
+#include "framework/screens/ScreenNames.h"
 #include "menu/MenuProxy.h"
 #include "net/NetNames.h"
 

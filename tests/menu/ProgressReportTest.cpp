@@ -8,7 +8,7 @@
 
 #include "framework/screens/VUIMgr.h"
 #include "menu/MenuFixture.h"
-#include "menu/MenuNames.h"
+#include "framework/screens/ScreenNames.h"
 #include "protocol/Endpoints.h"
 #include "support/LogCapture.h"
 

@@ -16,6 +16,10 @@ public:
     // Whether a result since the proxy's registration raised stars or opened a level or chapter:
     // the finish then reports to the server and the result page opens from the reply.
     virtual bool ProgressChanged() const = 0;
+    // Leaving a level right after a finish that completed a chapter: the flag is taken down and
+    // the chapter cursor steps back, so that the player returns to the completed chapter's map.
+    // True when it was set.
+    virtual bool TakeFinishBack() = 0;
 };
 
 }  // namespace game

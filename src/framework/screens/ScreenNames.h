@@ -4,7 +4,7 @@
 // (panel names are the templates' names in "share/runtime").
 //
 // A name lives in the catalogue of the lowest layer that uses it: a proxy of the menu that the
-// framework reads is named here, not in menu/MenuNames.h.
+// framework reads is named here, not in a catalogue of the menu.
 #include <string_view>
 
 namespace game {
@@ -16,6 +16,8 @@ inline constexpr std::string_view kLoadPanelName = "UILoadPanel";
 inline constexpr std::string_view kPointPanelName = "UIPointPanel";
 inline constexpr std::string_view kTipsPanelName = "UITipsPanel";
 inline constexpr std::string_view kSelectPanelName = "UISelectPanel";
+// The result page of an official level, opened as a popup when its finish is judged.
+inline constexpr std::string_view kWinPanelName = "UIWinPanel";
 inline constexpr std::string_view kRenamePanelName = "UIRenamePanel";
 inline constexpr std::string_view kShopPanelName = "UIShopPanel";
 

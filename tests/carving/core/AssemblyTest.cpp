@@ -60,8 +60,8 @@ TEST_F(AssemblyTest, EveryShippedLevelCarvedIntoItsPlanIsWonWithTheStarsOfItsCou
             EXPECT_EQ(progress.nextTitle, 1);
             EXPECT_EQ(progress.saves, std::vector<bool>{false});
             EXPECT_TRUE(proxy.showTime);
-            EXPECT_TRUE(ui->Get(game::kResultPageName));
-            ui->Close(game::kResultPageName);
+            EXPECT_TRUE(ui->Get(game::kWinPanelName));
+            ui->Close(game::kWinPanelName);
             EXPECT_EQ(TimeScale(), 1.f);
             // Every sub part the order moved stands at its last win target.
             for (std::size_t i = 0; i < config.SubParts.size(); ++i)

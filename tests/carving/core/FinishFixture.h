@@ -29,11 +29,19 @@ public:
     void NextTitleIdx() override { ++nextTitle; }
     void SaveAllData(bool update) override { saves.push_back(update); }
     bool ProgressChanged() const override { return changed; }
+    bool TakeFinishBack() override {
+        const bool was = finishBack;
+        finishBack = false;
+        if (was) ++finishBackTaken;
+        return was;
+    }
 
     std::vector<std::pair<int, int>> rates;
     int nextTitle = 0;
     std::vector<bool> saves;
     bool changed = false;
+    bool finishBack = false;
+    int finishBackTaken = 0;
 };
 
 class FinishFixture : public CarvingFixture {

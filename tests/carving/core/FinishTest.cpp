@@ -308,8 +308,8 @@ TEST_F(FinishTest, AFailureHandsNoStarsToTheChapterProgress) {
         EXPECT_EQ(progress.nextTitle, 0);
         EXPECT_EQ(progress.saves, std::vector<bool>{changed});
         // With a change the result page waits for the server's reply, which the menu answers.
-        EXPECT_EQ(static_cast<bool>(ui->Get(game::kResultPageName)), !changed);
-        ui->Close(game::kResultPageName);
+        EXPECT_EQ(static_cast<bool>(ui->Get(game::kWinPanelName)), !changed);
+        ui->Close(game::kWinPanelName);
         EXPECT_FALSE(page->proxy()->showTime);
         EXPECT_FALSE(page->proxy()->canClickDown);
         EXPECT_TRUE(page->proxy()->canRotateScreen);
@@ -332,13 +332,17 @@ TEST_F(FinishTest, TheDesignersViewProvesThePlanItShowsAndSavesNothing) {
     EXPECT_EQ(proxy.choosePlan, 1);
     EXPECT_TRUE(progress.rates.empty());
     EXPECT_TRUE(progress.saves.empty());
-    EXPECT_TRUE(ui->Get(game::kResultPageName));
+    EXPECT_TRUE(ui->Get(game::kWinPanelName));
 }
 
 TEST_F(FinishTest, AHintAskedOnAMatchingBlockPressesFinish) {
     auto page = Play(0, 101);
     ASSERT_TRUE(page);
+    // The hint plays the page's hint animation; the finish waits for a third of it.
+    page->page()->makeAnimator->Play(game::kCombineTipAnimation, 0, 0);
     engine::mvc::Facade::Current()->SendNotification(game::kTipCombineNotification);
+    EXPECT_FALSE(page->finishRunning());
+    RunFor(0.5f);
     EXPECT_TRUE(page->finishRunning());
     EXPECT_FALSE(page->proxy()->canClickDown);
     EXPECT_TRUE(RunToResult(*page, 20));
