@@ -3,6 +3,7 @@
 #include "carving/CarvingNames.h"
 #include "carving/CarvingTypes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -27,6 +28,8 @@
 #include "engine/text/NumberText.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiRenderer.h"
+#include "data/GameConfigs.h"
+#include "data/UserData.h"
 #include "framework/managers/GlobalMgr.h"
 #include "framework/screens/LoadMgr.h"
 #include "framework/startup/StartUpTypes.h"
@@ -50,8 +53,21 @@ struct LevelJump {
         auto* loader = LoadMgr::Instance();
         if (!global || !loader) return;
         done = true;
+        // As the chapter map launches a level: the set's tables, then the play cursor on the
+        // level's chapter and entry.
+        UserData& user = UserData::Get();
+        user.saveData.dlcType = dlcType;
         global->dlcType = dlcType;
         global->nowLevel = level;
+        if (!GameConfigs::InitCraftConfig()) return;
+        const auto& chapters = GameConfigs::Get().mainConfig;
+        for (std::size_t c = 0; c < chapters.size(); ++c) {
+            const auto& ids = chapters[c].configId;
+            if (const auto at = std::find(ids.begin(), ids.end(), level); at != ids.end()) {
+                user.mapId = static_cast<int>(c);
+                user.subMapId = static_cast<int>(at - ids.begin());
+            }
+        }
         engine::Log(fmt::format("[RunGame] opening level {} of content set {}", level, dlcType));
         loader->FadeToScene(std::string(dlcType == 0 ? kWoodSceneName : kOvankSceneName));
     }
