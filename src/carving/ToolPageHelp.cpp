@@ -91,31 +91,6 @@ Ref<engine::ui::CanvasGroup> GroupOf(const Ref<engine::ui::Button>& button) {
     return button ? button->gameObject().GetComponent<engine::ui::CanvasGroup>() : Ref<engine::ui::CanvasGroup>();
 }
 
-// A stage value the table may give as text or as a number.
-std::optional<int> StageValue(const engine::Json& row, const char* key) {
-    if (!row.contains(key)) return std::nullopt;
-    const engine::Json& v = row[key];
-    if (v.is_number_integer()) return v.get<int>();
-    if (!v.is_string()) return std::nullopt;
-    try {
-        std::size_t used = 0;
-        const std::string text = v.get<std::string>();
-        const int value = std::stoi(text, &used);
-        if (used == text.size()) return value;
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
-}
-
-const engine::Json* StageRow() {
-    const auto& stages = GlobalData::Get().stageIdToId;
-    const auto it = stages.find(GlobalMgr::Instance()->nowLevel);
-    if (it == stages.end()) return nullptr;
-    const engine::Json& rows = GameConfigs::Get().stageConfig;
-    const auto row = rows.find(std::to_string(it->second));
-    return row == rows.end() ? nullptr : &*row;
-}
-
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -191,9 +166,7 @@ void ToolPageMediator::RefreshPowerBar() {
 
 void ToolPageMediator::UpdateTipsText(bool begin) {
     if (!menuRegistered_ || !page_) return;
-    const engine::Json* row = StageRow();
-    if (!row) return;
-    const auto handle = StageValue(*row, "handle"), revoke = StageValue(*row, "revoke");
+    const auto handle = ToolProxy::StageValue("handle"), revoke = ToolProxy::StageValue("revoke");
     if (!handle || !revoke) return;
     const int h = *handle - proxy_->handleCount, r = *revoke - proxy_->revokeCount;
     Transform* tips = page_->tipsCanvasGroup ? &page_->tipsCanvasGroup->transform() : nullptr;

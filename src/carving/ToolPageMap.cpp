@@ -55,13 +55,6 @@ Ref<engine::ui::Text> TextAt(const Ref<GameObject>& root, std::string_view path)
     return t ? t->gameObject().GetComponent<engine::ui::Text>() : Ref<engine::ui::Text>();
 }
 
-// The stage table's row of the level on show, or null.
-const engine::Json* StageRow(int stage) {
-    const engine::Json& rows = GameConfigs::Get().stageConfig;
-    const auto row = rows.find(std::to_string(stage));
-    return row == rows.end() ? nullptr : &*row;
-}
-
 std::string Words(const engine::Json* row, const char* key) {
     if (!row || !row->contains(key) || !(*row)[key].is_string()) return {};
     return GlobalData::AnalysisWords((*row)[key].get<std::string>()).value_or("");
@@ -108,17 +101,11 @@ void FadeGroup(engine::Object& owner, const Ref<engine::ui::CanvasGroup>& g, flo
 
 }  // namespace
 
-int ToolPageMediator::MapStage() {
-    const auto& stages = GlobalData::Get().stageIdToId;
-    const auto it = stages.find(GlobalMgr::Instance()->nowLevel);
-    return it == stages.end() ? -1 : it->second;
-}
+int ToolPageMediator::MapStage() { return ToolProxy::Stage(); }
 
 std::optional<int> ToolPageMediator::MapPrice() {
-    const engine::Json* row = StageRow(MapStage());
-    if (!row || !row->contains("cost") || !(*row)["cost"].is_number_integer()) return std::nullopt;
-    const int cost = (*row)["cost"].get<int>();
-    return cost < 0 ? std::nullopt : std::optional<int>(cost);
+    const std::optional<int> cost = ToolProxy::StageValue("cost");
+    return cost && *cost >= 0 ? cost : std::nullopt;
 }
 
 bool ToolPageMediator::MapUnlocked() {
@@ -159,7 +146,7 @@ void ToolPageMediator::InitMapItemData() {
     }
     std::string title, message;
     if (menuRegistered_) {
-        const engine::Json* row = StageRow(MapStage());
+        const engine::Json* row = ToolProxy::StageRow();
         title = Words(row, "title");
         message = Words(row, "message");
     }

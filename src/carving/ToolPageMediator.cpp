@@ -334,15 +334,8 @@ void ToolPageMediator::InitData() {
     if (!p.managerObj) p.managerObj = GameObject::Create(std::string(kManagerName));
     if (engine::Application::platform() == engine::RuntimePlatform::Android) p.xSpeed = p.ySpeed = 150;
 
-    if (menuRegistered_) {
-        const auto& stages = GlobalData::Get().stageIdToId;
-        if (auto it = stages.find(global->nowLevel); it != stages.end()) {
-            const engine::Json& rows = GameConfigs::Get().stageConfig;
-            auto row = rows.find(std::to_string(it->second));
-            if (row != rows.end() && row->contains("tip") && (*row)["tip"].is_number_integer())
-                p.questUsageLimit = (*row)["tip"].get<int>();
-        }
-    }
+    if (menuRegistered_)
+        if (const auto tip = ToolProxy::StageValue("tip")) p.questUsageLimit = *tip;
     UpdateTipsText(true);
     // The designer's panels serve only inside the engine's editor.
     for (const auto& group : {page_->scrollCanvasGroup, page_->extendCanvasGroup})

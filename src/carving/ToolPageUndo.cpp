@@ -44,19 +44,6 @@ Transform* ChildNamed(Transform& holder, std::string_view name) {
     return nullptr;
 }
 
-// A stage value the table may give as text or as a number.
-std::optional<int> StageInt(const engine::Json& row, const char* key) {
-    if (!row.contains(key)) return std::nullopt;
-    const engine::Json& v = row[key];
-    if (v.is_number_integer()) return v.get<int>();
-    if (!v.is_string()) return std::nullopt;
-    const std::string text = v.get<std::string>();
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 }  // namespace
 
 void ToolProxy::TrimRecords() {
@@ -316,15 +303,10 @@ int ToolPageMediator::StarsFor(int handleCount, int revokeCount, int handleLimit
 }
 
 int ToolPageMediator::GetFinishRate() const {
-    const auto& stages = GlobalData::Get().stageIdToId;
-    const auto it = stages.find(GlobalMgr::Instance()->nowLevel);
-    if (it == stages.end()) return 0;
-    const engine::Json& rows = GameConfigs::Get().stageConfig;
-    const auto row = rows.find(std::to_string(it->second));
-    if (row == rows.end()) return 0;
-    const auto handle = StageInt(*row, "handle"), revoke = StageInt(*row, "revoke");
+    if (!ToolProxy::StageRow()) return 0;
+    const auto handle = ToolProxy::StageValue("handle"), revoke = ToolProxy::StageValue("revoke");
     if (!handle || !revoke) {
-        engine::LogWarning(fmt::format("[ToolPageMediator.GetFinishRate] stage {} has no whole handle and revoke limits", it->second));
+        engine::LogWarning(fmt::format("[ToolPageMediator.GetFinishRate] stage {} has no whole handle and revoke limits", ToolProxy::Stage()));
         return 0;
     }
     return StarsFor(proxy_->handleCount, proxy_->revokeCount, *handle, *revoke);

@@ -1,9 +1,11 @@
 #include "carving/ToolProxy.h"
 
+#include <charconv>
 #include <cmath>
 
 #include <fmt/format.h>
 
+#include "data/GameConfigs.h"
 #include "data/GlobalData.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/log/Log.h"
@@ -24,6 +26,36 @@ int ToolProxy::LevelNumber() {
     const auto& stages = GlobalData::Get().stageIdToId;
     auto it = stages.find(level);
     return it == stages.end() ? level : it->second;
+}
+
+int ToolProxy::Stage() {
+    auto* global = GlobalMgr::Instance();
+    if (!global) return -1;
+    const auto& stages = GlobalData::Get().stageIdToId;
+    const auto it = stages.find(global->nowLevel);
+    return it == stages.end() ? -1 : it->second;
+}
+
+const engine::Json* ToolProxy::StageRow() {
+    const int stage = Stage();
+    if (stage < 0) return nullptr;
+    const engine::Json& rows = GameConfigs::Get().stageConfig;
+    const auto row = rows.find(std::to_string(stage));
+    return row == rows.end() ? nullptr : &*row;
+}
+
+std::optional<int> ToolProxy::StageValue(std::string_view key) {
+    const engine::Json* row = StageRow();
+    if (!row) return std::nullopt;
+    const auto at = row->find(key);
+    if (at == row->end()) return std::nullopt;
+    if (at->is_number_integer()) return at->get<int>();
+    if (!at->is_string()) return std::nullopt;
+    const std::string& text = at->get_ref<const std::string&>();
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
 }
 
 void ToolProxy::OnRegister() {

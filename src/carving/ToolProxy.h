@@ -179,6 +179,11 @@ public:
     // level id, else the id itself), from which the help pictures and the first expansion level
     // are told.
     static int LevelNumber();
+    // The stage of GlobalMgr.nowLevel (-1 without one), its row of the stage table (null without
+    // one), and a whole number of that row given as a number or as text.
+    static int Stage();
+    static const engine::Json* StageRow();
+    static std::optional<int> StageValue(std::string_view key);
 };
 
 // The help pictures of an official level of the content set, by level index.
