@@ -6,6 +6,8 @@
 //    matches and each is scored to its end.
 #include <benchmark/benchmark.h>
 
+#include "CarvingRig.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -57,74 +59,11 @@ engine::Json Plans() {
     return plans;
 }
 
-// A bundle root with the 10 x 10 x 10 level of content set 0: its block template, its record (the
-// first shipped level's, resized, with the plans above) and its empty level bundle.
-void WriteLevel(const fs::path& root) {
-    const fs::path runtime = root / "dlc0/runtime";
-    fs::create_directories(runtime / "templates");
-    fs::create_directories(runtime / "levelconfig");
-    fs::create_directories(root / ("dlc0/craft/" + std::to_string(kLevel)));
-    engine::Json children = engine::Json::array();
-    const float c = 0.03f, half = 0.5f * (kSide - 1) * c;
-    for (int i = 0; i < kSide * kLayer; ++i)
-        children.push_back(
-            {{"name", std::to_string(i + 1)},
-             {"transform", {{"position", {i % kSide * c - half, (i / kSide) % kSide * c - half, i / kLayer * c - half}}}},
-             {"components", {{{"type", "MeshFilter"}, {"props", {{"mesh", "share/runtime:meshes/cell"}}}}, {{"type", "MeshRenderer"}}}}});
-    std::ofstream(runtime / "templates/analysis_cube.json") << engine::WriteJson({{"name", "analysis_cube"}, {"children", children}});
-    std::ifstream first(engine::Paths::AssetsDir() + "/dlc0/runtime/levelconfig/101.json");
-    engine::Json level = engine::Json::parse(first);
-    level["Config"]["MainParts"]["CenterRoot"] = "analysis_cube";
-    level["Config"]["Subsection"] = {kSide, kSide, kSide};
-    level["Config"]["MainParts"]["VecInfo"]["OriginRotate"] = {0.0, 0.0, 0.0};
-    level["Config"]["NoEditorCube"] = engine::Json::array();
-    level["WinDetail"] = Plans();
-    std::ofstream(runtime / ("levelconfig/" + std::to_string(kLevel) + ".json")) << engine::WriteJson(level);
-    std::ofstream(runtime / "bundle.json") << R"({"name": "dlc0/runtime", "assets": [
-        {"kind": "Template", "folder": "templates", "ext": ".json"},
-        {"kind": "TextAsset", "folder": "levelconfig", "ext": ".json"}]})";
-    std::ofstream(root / ("dlc0/craft/" + std::to_string(kLevel) + "/bundle.json"))
-        << R"({"name": "dlc0/craft/)" << kLevel << R"(", "assets": []})";
-}
-
-struct AnalysisRig {
-    engine::Registry registry;
-    fs::path temp = fs::temp_directory_path() / ("joinery_analysis_bench_" + std::to_string(::getpid()));
-    std::unique_ptr<engine::AppContext> context;
-
-    AnalysisRig() {
-        engine::Logger::Instance().SetEnabled(false);
-        game::RegisterAll(registry);
-        fs::create_directories(temp / "config");
-        WriteLevel(temp / "bench");
-        context = std::make_unique<engine::AppContext>(engine::AppOptions{
-            .assetRoots = {engine::Paths::AssetsDir(), JOINERY_GENERATED_ASSETS_DIR, (temp / "bench").string()},
-            .configDir = (temp / "config").string(),
-            .registry = &registry});
-        game::RegisterCarvingScenes(context->scenes());
-        context->world().SetActiveScene(context->world().CreateScene("MenuScene"));
-        context->RunFrames(1);
-    }
-    ~AnalysisRig() {
-        context.reset();
-        engine::RenderSettings::Reset();
-        fs::remove_all(temp);
-    }
-    std::shared_ptr<game::ToolPageMediator> Open() {
-        auto* global = game::GlobalMgr::Instance();
-        global->dlcType = 0;
-        global->nowLevel = kLevel;
-        context->scenes().LoadScene(game::kWoodSceneName, engine::LoadSceneMode::Additive);
-        context->scenes().SetActiveScene(game::kWoodSceneName);
-        context->RunFrames(1);
-        auto page = engine::mvc::Facade::Current()->RetrieveMediator<game::ToolPageMediator>(game::ToolPageMediator::kTypeName);
-        return page && page->built() ? page : nullptr;
-    }
-};
-
 void BM_FinishAnalysis1000Cells(benchmark::State& state) {
-    AnalysisRig rig;
-    auto page = rig.Open();
+    bench_support::CarvingRig rig({.writeBundle = [](const fs::path& root) {
+        bench_support::WriteCubeLevel(root, kLevel, kSide, "analysis_cube", Plans());
+    }});
+    auto page = rig.Open(0, kLevel);
     if (!page) {
         state.SkipWithError("the level did not build");
         return;

@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include "CarvingRig.h"
 #include "GlRig.h"
 #include "app/RegisterAll.h"
 #include "carving/CarvingNames.h"
@@ -45,119 +46,48 @@
 
 namespace {
 
+using bench_support::CarvingRig;
+using bench_support::CarvingRigOptions;
+using bench_support::WriteCubeLevel;
 namespace fs = std::filesystem;
 
 constexpr int kBenchLevel = 9001;
 constexpr int kBenchSide = 10;
 
-// A bundle root with a 10 x 10 x 10 level of content set 0: its block template, its record (the
-// first shipped level's, resized) and its level bundle. The sub part is the first level's.
-void WriteCubeLevel(const fs::path& root) {
-    const fs::path runtime = root / "dlc0/runtime";
-    fs::create_directories(runtime / "templates");
-    fs::create_directories(runtime / "levelconfig");
-    fs::create_directories(root / ("dlc0/craft/" + std::to_string(kBenchLevel)));
-    engine::Json children = engine::Json::array();
-    const float c = 0.03f, half = 0.5f * (kBenchSide - 1) * c;
-    for (int n = 1; n <= kBenchSide * kBenchSide * kBenchSide; ++n) {
-        const int i = n - 1;
-        children.push_back({{"name", std::to_string(n)},
-                            {"transform", {{"position", {i % kBenchSide * c - half, (i / kBenchSide) % kBenchSide * c - half,
-                                                         i / (kBenchSide * kBenchSide) * c - half}}}},
-                            {"components", {{{"type", "MeshFilter"}, {"props", {{"mesh", "share/runtime:meshes/cell"}}}},
-                                            {{"type", "MeshRenderer"}}}}});
-    }
-    std::ofstream(runtime / "templates/bench_cube.json") << engine::WriteJson({{"name", "bench_cube"}, {"children", children}});
-    std::ifstream first(engine::Paths::AssetsDir() + "/dlc0/runtime/levelconfig/101.json");
-    engine::Json level = engine::Json::parse(first);
-    level["Config"]["MainParts"]["CenterRoot"] = "bench_cube";
-    level["Config"]["Subsection"] = {kBenchSide, kBenchSide, kBenchSide};
-    // Unturned: a stroke works on world positions rounded to 4 decimals, and on a turned block the
-    // plane those make through the drawn cell tilts enough that cells about 0.25 away and more fall off
-    // it (the first level's pose loses 25 of the 100 cells of this block's diagonal plane).
-    level["Config"]["MainParts"]["VecInfo"]["OriginRotate"] = {0.0, 0.0, 0.0};
-    level["WinDetail"][0]["ObjIndex"] = {"1"};
-    std::ofstream(runtime / ("levelconfig/" + std::to_string(kBenchLevel) + ".json")) << engine::WriteJson(level);
-    std::ofstream(runtime / "bundle.json") << R"({"name": "dlc0/runtime", "assets": [
-        {"kind": "Template", "folder": "templates", "ext": ".json"},
-        {"kind": "TextAsset", "folder": "levelconfig", "ext": ".json"}]})";
-    std::ofstream(root / ("dlc0/craft/" + std::to_string(kBenchLevel) + "/bundle.json"))
-        << R"({"name": "dlc0/craft/)" << kBenchLevel << R"(", "assets": []})";
+// A rig with a 10 x 10 x 10 level of the benchmark's own; its sub part is the first level's.
+CarvingRigOptions CubeLevel() {
+    return {.writeBundle = [](const fs::path& root) {
+        WriteCubeLevel(root, kBenchLevel, kBenchSide, "bench_cube", engine::Json::array({{{"ObjIndex", {"1"}}}}));
+    }};
 }
 
-struct CarvingRig {
-    engine::Registry registry;
-    fs::path temp = fs::temp_directory_path() / ("joinery_carving_bench_" + std::to_string(::getpid()));
-    std::unique_ptr<engine::AppContext> context;
+// The 10 x 10 x 10 level built and its page's mediator, or none (the benchmark skipped).
+std::shared_ptr<game::ToolPageMediator> OpenBenchPage(CarvingRig& rig, benchmark::State& state) {
+    auto page = rig.Open(0, kBenchLevel);
+    if (!page) state.SkipWithError("the level did not build");
+    return page;
+}
 
-    CarvingRig() {
-        engine::Logger::Instance().SetEnabled(false);  // the build's progress lines are not what is measured
-        game::RegisterAll(registry);
-        fs::create_directories(temp / "config");
-        WriteCubeLevel(temp / "bench");
-        context = std::make_unique<engine::AppContext>(engine::AppOptions{
-            .assetRoots = {engine::Paths::AssetsDir(), JOINERY_GENERATED_ASSETS_DIR, (temp / "bench").string()},
-            .configDir = (temp / "config").string(),
-            .registry = &registry});
-        engine::ui::Screen::SetSize(bench_support::GlRig::kWidth, bench_support::GlRig::kHeight);
-        game::RegisterCarvingScenes(context->scenes());
-        // The menu's scene, under the level scenes that come and go.
-        context->world().SetActiveScene(context->world().CreateScene("MenuScene"));
-        context->RunFrames(1);
-    }
-    ~CarvingRig() {
-        context.reset();
-        engine::RenderSettings::Reset();
-        engine::ui::Screen::Reset();
-        fs::remove_all(temp);
-    }
-
-    // The level's page started and built; false when it was not.
-    bool Open(int dlcType, int level) {
-        auto* global = game::GlobalMgr::Instance();
-        global->dlcType = dlcType;
-        global->nowLevel = level;
-        const std::string_view scene = dlcType == 0 ? game::kWoodSceneName : game::kOvankSceneName;
-        context->scenes().LoadScene(scene, engine::LoadSceneMode::Additive);
-        context->scenes().SetActiveScene(scene);
-        context->RunFrames(1);
-        auto page = engine::mvc::Facade::Current()->RetrieveMediator<game::ToolPageMediator>(game::ToolPageMediator::kTypeName);
-        return page && page->built();
-    }
-    // The 10 x 10 x 10 level built and its page's mediator, or none (the benchmark skipped).
-    std::shared_ptr<game::ToolPageMediator> OpenBenchPage(benchmark::State& state) {
-        if (!Open(0, kBenchLevel)) {
-            state.SkipWithError("the level did not build");
-            return nullptr;
-        }
-        return engine::mvc::Facade::Current()->RetrieveMediator<game::ToolPageMediator>(game::ToolPageMediator::kTypeName);
-    }
-    void Close(int dlcType) {
-        engine::mvc::Facade::Current()->SendNotification(game::kDestroyToolMediatorNotification);
-        context->scenes().UnloadSceneAsync(dlcType == 0 ? game::kWoodSceneName : game::kOvankSceneName);
-        context->RunFrames(2);
-    }
-    // The shipped level with the most cells.
-    std::pair<int, int> LargestLevel() {
-        std::pair<int, int> best{0, 0};
-        int cells = 0;
-        for (int set : {0, 1}) {
-            auto bundle = context->bundles().Load(game::ResMgr::DLCRuntimeName(set));
-            for (const std::string& name : bundle->GetAllAssetNames()) {
-                auto id = game::GameConfigs::LevelIdOfAsset(name);
-                if (!id || *id == kBenchLevel) continue;
-                auto record = game::ToolProxyRecords::ParseLevel(bundle->LoadAsset<engine::TextAsset>(name)->text(), "bench");
-                if (!record) continue;
-                const auto& s = record->Config.Subsection;
-                if (s[0] * s[1] * s[2] > cells) {
-                    cells = s[0] * s[1] * s[2];
-                    best = {set, *id};
-                }
+// The shipped level with the most cells.
+std::pair<int, int> LargestLevel(CarvingRig& rig) {
+    std::pair<int, int> best{0, 0};
+    int cells = 0;
+    for (int set : {0, 1}) {
+        auto bundle = rig.context->bundles().Load(game::ResMgr::DLCRuntimeName(set));
+        for (const std::string& name : bundle->GetAllAssetNames()) {
+            auto id = game::GameConfigs::LevelIdOfAsset(name);
+            if (!id || *id == kBenchLevel) continue;
+            auto record = game::ToolProxyRecords::ParseLevel(bundle->LoadAsset<engine::TextAsset>(name)->text(), "bench");
+            if (!record) continue;
+            const auto& s = record->Config.Subsection;
+            if (s[0] * s[1] * s[2] > cells) {
+                cells = s[0] * s[1] * s[2];
+                best = {set, *id};
             }
         }
-        return best;
     }
-};
+    return best;
+}
 
 void BuildLoop(benchmark::State& state, CarvingRig& rig, int dlcType, int level) {
     for (auto _ : state) {
@@ -172,25 +102,25 @@ void BuildLoop(benchmark::State& state, CarvingRig& rig, int dlcType, int level)
 }
 
 void BM_BlockBuildLargestLevel(benchmark::State& state) {
-    CarvingRig rig;
-    const auto [set, level] = rig.LargestLevel();
+    CarvingRig rig(CubeLevel());
+    const auto [set, level] = LargestLevel(rig);
     state.SetLabel("content set " + std::to_string(set) + ", level " + std::to_string(level));
     BuildLoop(state, rig, set, level);
 }
 
 void BM_BlockBuild10Cube(benchmark::State& state) {
-    CarvingRig rig;
+    CarvingRig rig(CubeLevel());
     BuildLoop(state, rig, 0, kBenchLevel);
 }
 
 void BM_LevelFrame(benchmark::State& state) {
     auto* gl = bench_support::GlRig::For(state);
     if (!gl) return;
-    CarvingRig rig;
+    CarvingRig rig(CubeLevel());
     engine::RenderPipeline pipeline(*gl->backend);
     engine::ScopedCurrent<engine::RenderPipeline> current(&pipeline);
     pipeline.SetScreenSize(bench_support::GlRig::kWidth, bench_support::GlRig::kHeight);
-    const auto [set, level] = rig.LargestLevel();
+    const auto [set, level] = LargestLevel(rig);
     if (!rig.Open(set, level)) {
         state.SkipWithError("the level did not build");
         return;
@@ -209,10 +139,10 @@ void BM_LevelFrame(benchmark::State& state) {
 // diagonal: every editable cell of that diagonal plane (of 10 x 10) is split, the page counts the splits down
 // and re-combines the block once at the end.
 void BM_StrokeSplitsAFullDiagonal(benchmark::State& state) {
-    CarvingRig rig;
+    CarvingRig rig(CubeLevel());
     for (auto _ : state) {
         state.PauseTiming();
-        auto page = rig.OpenBenchPage(state);
+        auto page = OpenBenchPage(rig, state);
         if (!page) return;
         page->EnableDrawLine();
         engine::Ref<engine::GameObject> cell;
@@ -246,10 +176,10 @@ void BM_StrokeSplitsAFullDiagonal(benchmark::State& state) {
 }
 
 void BM_Undo30Steps(benchmark::State& state) {
-    CarvingRig rig;
+    CarvingRig rig(CubeLevel());
     for (auto _ : state) {
         state.PauseTiming();
-        auto page = rig.OpenBenchPage(state);
+        auto page = OpenBenchPage(rig, state);
         if (!page) return;
         auto proxy = page->proxy();
         auto* global = game::GlobalMgr::Instance();
