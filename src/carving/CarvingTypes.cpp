@@ -12,7 +12,9 @@
 #include "engine/app/AppContext.h"
 #include "engine/core/Registry.h"
 #include "engine/mvc/Facade.h"
+#include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
+#include "framework/config/BundleVersion.h"
 #include "framework/managers/ResMgr.h"
 #include "framework/screens/ScreenKit.h"
 
@@ -41,6 +43,16 @@ void RegisterCarvingScenes(engine::SceneManager& scenes) {
                 context->bundles().Instantiate(ResMgr::kShareRuntime, kLevelSceneTemplate);
     };
     for (std::string_view name : {kWoodSceneName, kOvankSceneName, kLevelSceneName}) scenes.RegisterScene(std::string(name), build);
+    // The designer's level list: a developer build's tool, empty in a player's build.
+    scenes.RegisterScene(std::string(kLevelSelectSceneName), [](engine::SceneId) {
+        if (!BundleVersion::Instance().isDebug) {
+            engine::LogWarning("[RegisterCarvingScenes] the designer's level list is for developer builds only");
+            return;
+        }
+        if (auto* res = ResMgr::Instance(); res && res->ShareRuntime())
+            if (auto* context = engine::AppContext::Current())
+                context->bundles().Instantiate(ResMgr::kShareRuntime, kSelectScenePanelName);
+    });
 }
 
 }  // namespace game
