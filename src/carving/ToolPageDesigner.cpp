@@ -271,6 +271,22 @@ void ToolPageMediator::SetNoEditorCube() {
 
 // The file --------------------------------------------------------------------------------------------
 
+void ToolPageMediator::ReadDesignerFile() {
+    auto* context = engine::AppContext::Current();
+    auto* global = GlobalMgr::Instance();
+    if (!context || !global || !DesignerAllowed(context->scenes().GetActiveScene().name)) return;
+    if (global->dlcType < 0 || global->nowLevel < 1) return;
+    const std::string file = UISelectScenePanel::LevelFilePath(global->dlcType, global->nowLevel);
+    auto text = engine::ReadTextFile(file);
+    if (!text) return;
+    if (auto level = ToolProxyRecords::ParseLevel(*text, fmt::format("ToolPageMediator.ReadDesignerFile] [{}", file)))
+        proxy_->configJson = std::move(level);
+    else
+        engine::LogWarning(fmt::format("[ToolPageMediator.ReadDesignerFile] \"{}\" is not a valid level: the packaged "
+                                       "record is edited, and the next change replaces the file",
+                                       file));
+}
+
 bool ToolPageMediator::WriteJsonFile() {
     ToolProxy& p = *proxy_;
     auto* global = GlobalMgr::Instance();

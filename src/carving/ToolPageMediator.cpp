@@ -203,6 +203,7 @@ void ToolPageMediator::OnRegister() {
     auto* global = GlobalMgr::Instance();
     if (!global) return;
     global->optimizeEnable = false;
+    ReadDesignerFile();
     if (!proxy_->configJson) {
         RefuseLevel(fmt::format("level {} of content set {} has no valid record", global->nowLevel, global->dlcType));
         return;

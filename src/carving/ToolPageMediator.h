@@ -126,6 +126,9 @@ public:
     static bool DesignerAllowed(std::string_view activeScene);
     // "x,y,z" as three finite numbers, or none.
     static std::optional<ToolProxyRecords::Triple> ParseAngles(std::string_view text);
+    // In the designer the record edited is the level's file once there is one that passes the
+    // level checks, so that a restart or a new session goes on from the last change.
+    void ReadDesignerFile();
 
     // Cutting: the split bookkeeping, the end of a cut, the line tool and the cut mode.
     void OnSplitCube(const engine::Ref<engine::GameObject>& object, std::vector<engine::Ref<engine::GameObject>> pieces);

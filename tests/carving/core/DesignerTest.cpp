@@ -21,6 +21,7 @@
 #include "framework/screens/PointPanelCtrl.h"
 #include "framework/screens/VUIMgr.h"
 #include "framework/util/MethodExtendWidget.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -203,13 +204,30 @@ TEST_F(PlayerBuildDesignerTest, TheDesignerSceneIsAPlainLevelAndItsListSceneStay
 TEST_F(DesignerTest, TheLevelListSceneOpensTheDesignersListAndRestartReloadsTheLevel) {
     PlayDesigner();
     Remove({At(0, 0, 0)});
+    page->OnAddPlanClick();
+    Edit(0, kDirection, "Z");
+    const std::string written = engine::ToJsonText(*proxy->configJson);
     page->OnReStartClick();
     Step();
     EXPECT_EQ(context->scenes().GetActiveScene().name, game::kLevelSceneName);
     page = Mediator();
     ASSERT_TRUE(page && page->built());
     proxy = Proxy();
+    EXPECT_EQ(engine::ToJsonText(*proxy->configJson), written) << "the level goes on from its file";
     EXPECT_EQ(Sorted(LiveNames()), Sorted(proxy->configJson->WinDetail[0].ObjIndex)) << "a fresh block on plan 0";
+
+    // A file the level's checks refuse is not used: the packaged record is edited instead.
+    std::filesystem::remove(File());
+    engine::AtomicWriteFile(File().string(), R"({"Index": 1, "WinDetail": []})");
+    {
+        testing_support::ExpectLog refused(engine::LogLevel::Error, "level refused");
+        page->OnReStartClick();
+        Step();
+    }
+    proxy = Proxy();
+    ASSERT_TRUE(proxy && proxy->configJson);
+    EXPECT_NE(engine::ToJsonText(*proxy->configJson), written);
+    EXPECT_FALSE(proxy->configJson->WinDetail.empty());
 
     page->OnReLevelClick();
     Step();
