@@ -14,6 +14,8 @@
 #include "engine/mvc/Facade.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "framework/config/BundleVersion.h"
 #include "framework/managers/ResMgr.h"
 #include "framework/screens/ScreenKit.h"
@@ -49,9 +51,14 @@ void RegisterCarvingScenes(engine::SceneManager& scenes) {
             engine::LogWarning("[RegisterCarvingScenes] the designer's level list is for developer builds only");
             return;
         }
-        if (auto* res = ResMgr::Instance(); res && res->ShareRuntime())
-            if (auto* context = engine::AppContext::Current())
-                context->bundles().Instantiate(ResMgr::kShareRuntime, kSelectScenePanelName);
+        auto* res = ResMgr::Instance();
+        auto* context = engine::AppContext::Current();
+        if (!res || !res->ShareRuntime() || !context) return;
+        auto canvas = engine::GameObject::Create("LevelSelectCanvas");
+        canvas->SetLayer(engine::LayerFromName("UI"));
+        canvas->AddComponent<engine::ui::Canvas>();
+        canvas->AddComponent<engine::ui::CanvasScaler>();
+        context->bundles().Instantiate(ResMgr::kShareRuntime, kSelectScenePanelName, &canvas->transform());
     });
 }
 
