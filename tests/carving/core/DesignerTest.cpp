@@ -16,6 +16,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/platform/Paths.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/config/BundleVersion.h"
 #include "framework/screens/PointPanelCtrl.h"
@@ -304,6 +305,31 @@ TEST_F(DesignerTest, RemovingThePlanInTheMiddleRenumbersAndRebuildsTheList) {
     EXPECT_EQ(Sorted(LiveNames()), Sorted(third.ObjIndex));
 }
 
+TEST_F(DesignerTest, DragsOnAPlanItemScrollTheList) {
+    PlayDesigner();
+    PlansUpTo(6);
+    Step();
+    ASSERT_TRUE(Item(1));
+    auto drag = Item(1)->gameObject().GetComponent<game::PointerDragListener>();
+    ASSERT_TRUE(drag);
+    auto* content = engine::ui::AsRectTransform(&Content());
+    ASSERT_TRUE(content);
+    const engine::Vector2 start = content->anchoredPosition();
+    const engine::Vector2 centre = CentreOf(view->scrollGroup->gameObject());
+    engine::ui::PointerEventData e;
+    e.button = engine::ui::InputButton::Left;
+    e.position = centre;
+    drag->OnBeginDrag(e);
+    e.position = centre + engine::Vector2(0, 150);
+    drag->OnDrag(e);
+    EXPECT_NE(content->anchoredPosition(), start) << "the list follows the drag";
+    drag->OnEndDrag(e);
+    const engine::Vector2 dropped = content->anchoredPosition();
+    e.position = centre + engine::Vector2(0, 300);
+    drag->OnDrag(e);
+    EXPECT_EQ(content->anchoredPosition(), dropped) << "no drag after its end";
+}
+
 TEST_F(DesignerTest, WithNoPlanSelectedRemoveAndSaveDoNothingNorDoesSelectingTheSelectedPlan) {
     PlayDesigner();
     PlansUpTo(2);
@@ -547,6 +573,10 @@ TEST_F(DesignerTest, TheStateButtonPosesTheSelectedPlanAndReleasesTheLatchAfterI
     EXPECT_LT(engine::math::Angle(proxy->obj2->rotation(), parent), 0.5f);
     EXPECT_LT(glm::length(proxy->obj->position() - vec(config.MainParts.VecInfo.FinishPos)), 1e-4f);
     EXPECT_LT(glm::length(proxy->obj2->position() - vec(config.VecInfo.FinishPos)), 1e-4f);
+    ASSERT_FALSE(proxy->objParts.empty());
+    const auto& sub = config.SubParts[0].VecInfo;
+    EXPECT_LT(glm::length(proxy->objParts[0]->transform().localPosition() - vec(sub.FinishPos)), 1e-4f);
+    EXPECT_LT(engine::math::Angle(proxy->objParts[0]->transform().localRotation(), engine::math::Euler(vec(sub.FinishRotate))), 0.5f);
     EXPECT_FALSE(proxy->enableButtons);
     RunFor(0.5f);
     EXPECT_TRUE(proxy->enableButtons);
