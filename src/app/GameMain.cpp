@@ -30,6 +30,7 @@
 #include "engine/ui/UiRenderer.h"
 #include "data/GameConfigs.h"
 #include "data/UserData.h"
+#include "framework/config/BundleVersion.h"
 #include "framework/managers/GlobalMgr.h"
 #include "framework/screens/LoadMgr.h"
 #include "framework/startup/StartUpTypes.h"
@@ -42,17 +43,28 @@ constexpr double kHeadlessSeconds = 6.0;
 
 // `--level ID [--dlc SET]`: once the start-up has reached the menu, the official level opens as
 // the chapter map would open it.
+// `--designer`: the designer's level list instead, in a developer build only.
 struct LevelJump {
     int level = 0;
     int dlcType = 0;
+    bool designer = false;
     bool done = false;
 
     void Step(engine::AppContext& context) {
-        if (done || level <= 0 || context.scenes().GetActiveScene().name != kMenuSceneName) return;
+        if (done || (level <= 0 && !designer) || context.scenes().GetActiveScene().name != kMenuSceneName) return;
         auto* global = GlobalMgr::Instance();
         auto* loader = LoadMgr::Instance();
         if (!global || !loader) return;
         done = true;
+        if (designer) {
+            if (!BundleVersion::Instance().isDebug) {
+                engine::LogWarning("[RunGame] the designer is for developer builds (\"isDebug\" in the build configuration)");
+                return;
+            }
+            engine::Log("[RunGame] opening the designer's level list");
+            loader->FadeToScene(std::string(kLevelSelectSceneName));
+            return;
+        }
         // As the chapter map launches a level: the set's tables, then the play cursor on the
         // level's chapter and entry.
         UserData& user = UserData::Get();
@@ -119,6 +131,7 @@ int RunGame(int argc, char** argv, bool headless) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg(argv[i]);
         if (arg == "--demo") demo = true;
+        if (arg == "--designer") jump.designer = true;
         if (arg == "--seconds" && i + 1 < argc)
             if (auto v = engine::ParseDouble(argv[i + 1])) seconds = *v;
         if (arg == "--level" && i + 1 < argc)

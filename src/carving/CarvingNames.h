@@ -17,6 +17,8 @@ inline constexpr std::string_view kDesignerSceneShortName = "LevelScene";
 inline constexpr std::string_view kToolPageName = "UIToolPage";
 // The designer's level list.
 inline constexpr std::string_view kSelectScenePanelName = "UISelectScenePanel";
+// The designer's scene of that list, reached only in developer mode.
+inline constexpr std::string_view kLevelSelectSceneName = "Scenes/LevelSelect";
 
 // Proxies (each is also its class's registered name) -----------------------------------------------
 
@@ -32,6 +34,8 @@ inline constexpr std::string_view kWoodChipTemplate = "eff_xiaochu";
 inline constexpr std::string_view kWoodChipTemplateLight = "eff_xiaochu_01";
 inline constexpr std::string_view kPassCubeTable = "modelcube";
 inline constexpr std::string_view kLevelItemTemplate = "PanelLevel";
+// A plan of the designer's list.
+inline constexpr std::string_view kPlanItemTemplate = "PanelPlan";
 
 // Scene objects ------------------------------------------------------------------------------------
 

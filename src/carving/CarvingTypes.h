@@ -12,7 +12,7 @@ inline constexpr const char* kLevelSceneTemplate = "WoodScene";
 
 void RegisterCarvingTypes(engine::Registry& registry);
 // "Scenes/WoodScene", "Scenes/OvankScene" and "Scenes/LevelScene", each made from the level
-// scene's template.
+// scene's template, and the designer's level list "Scenes/LevelSelect" (developer builds).
 void RegisterCarvingScenes(engine::SceneManager& scenes);
 
 }  // namespace game

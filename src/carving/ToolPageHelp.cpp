@@ -40,7 +40,6 @@ constexpr std::string_view kHandleRollTween = "handleCmp";
 constexpr std::string_view kRevokeRollTween = "revokeCmp";
 constexpr std::string_view kHelpPictureName = "DetailTex";
 constexpr std::string_view kHelpButtonKey = "G_25";
-constexpr std::string_view kPlanItemTemplate = "PanelPlan";
 constexpr int kPowerSlots = 5;
 constexpr float kRollHeight = 40;
 const engine::Color kCounterColour(241 / 255.f, 195 / 255.f, 137 / 255.f, 1);
@@ -435,6 +434,7 @@ void ToolPageMediator::InitWinPlan() {
         setText("Text_rotate/InputField1", Joined(plans[i].Angle1));
         setText("Text_rotate2/InputField2", Joined(plans[i].Angle2));
         setText("Text_direction/InputField3", plans[i].Direction);
+        WirePlanItem(*row);
     }
 }
 

@@ -217,6 +217,7 @@ void ToolPageMediator::OnRegister() {
     auto* global = GlobalMgr::Instance();
     if (!global) return;
     global->optimizeEnable = false;
+    ReadDesignerFile();
     if (!proxy_->configJson) {
         RefuseLevel(fmt::format("level {} of content set {} has no valid record", global->nowLevel, global->dlcType));
         return;
@@ -337,13 +338,10 @@ void ToolPageMediator::InitData() {
     if (menuRegistered_)
         if (const auto tip = ToolProxy::StageValue("tip")) p.questUsageLimit = *tip;
     UpdateTipsText(true);
-    // The designer's panels serve only inside the engine's editor.
+    // The designer's panels serve only the designer, in the designer scene of a developer build.
+    if (auto* context = engine::AppContext::Current()) p.isEditorMode = DesignerAllowed(context->scenes().GetActiveScene().name);
     for (const auto& group : {page_->scrollCanvasGroup, page_->extendCanvasGroup})
-        if (group) group->gameObject().SetActive(false);
-    if (auto* context = engine::AppContext::Current()) {
-        const std::string active = context->scenes().GetActiveScene().name;
-        p.isEditorMode = active == kDesignerSceneShortName || active == kLevelSceneName;
-    }
+        if (group) group->gameObject().SetActive(p.isEditorMode);
     for (const auto& button : {page_->btn_back, page_->btn_rest, page_->btn_helpQuest, page_->btn_close1, page_->btn_close2,
                                page_->btn_quest, page_->btn_line, page_->btn_finish, page_->btn_map, page_->btn_revoke})
         if (button) MethodExtend::MonitorButtonFX(*button);
@@ -606,6 +604,7 @@ void ToolPageMediator::InitFinish() {
     SetAllButtonState(false);
     global->gridIndex = -1;
     if (p.isEditorMode) {
+        if (!p.configJson->WinDetail.empty()) ClickFirstPlan();
         p.canClickDown = p.canRotateScreen = p.canRaycast = p.canRemove = true;
         p.moveMode = false;
         SetAllButtonState(true);

@@ -110,6 +110,37 @@ public:
     // The font size of a title of that many characters in the short box.
     static int ShortMapTitleFontSize(int length, bool japanese);
 
+    // The designer's plan editor (the designer scene, developer mode only): the level's solution
+    // plans are carved, posed and written back to the level's file, every change at once.
+    // Selects the plan the list item names; nothing for the plan already selected.
+    void OnPointClick(const engine::GameObject& item);
+    void OnAddPlanClick();
+    void OnRemovePlanClick();
+    void OnSavePlanClick();
+    // Reads every item's three fields into its plan; a plan whose fields do not parse keeps its
+    // values, shows them again and the designer is told why.
+    void OnEndEdit(const std::string& text);
+    // Poses the level as finished with the selected plan's angles.
+    void OnStateClick();
+    void SetNoEditorCube();
+    // Writes the record to the level's file in the data folder; false (told and logged) when it
+    // could not be written.
+    bool WriteJsonFile();
+    void OnReStartClick();
+    void OnReLevelClick();
+    void OnBeginDrag(engine::ui::PointerEventData& event);
+    void OnDrag(engine::ui::PointerEventData& event);
+    void OnEndDrag(engine::ui::PointerEventData& event);
+    // Hooks a list item's click, drags and field edits to the editor.
+    void WirePlanItem(engine::GameObject& item);
+    // Whether the page may run as the designer: in the designer scene of a developer build.
+    static bool DesignerAllowed(std::string_view activeScene);
+    // "x,y,z" as three finite numbers, or none.
+    static std::optional<ToolProxyRecords::Triple> ParseAngles(std::string_view text);
+    // In the designer the record edited is the level's file once there is one that passes the
+    // level checks, so that a restart or a new session goes on from the last change.
+    void ReadDesignerFile();
+
     // Cutting: the split bookkeeping, the end of a cut, the line tool and the cut mode.
     void OnSplitCube(const engine::Ref<engine::GameObject>& object, std::vector<engine::Ref<engine::GameObject>> pieces);
     void OnSplitOver();
@@ -316,6 +347,15 @@ private:
     void OnMapBackPress(engine::ui::Button& pressed);
     void OnUnlockMapPress(engine::ui::Button& pressed);
     void OnPurchaseMapPress(engine::ui::Button& pressed);
+    void OnStatePress(engine::ui::Button& pressed);
+    void OnNoEditorPress(engine::ui::Button& pressed);
+    void OnReLevelPress(engine::ui::Button& pressed);
+    void OnReStartPress(engine::ui::Button& pressed);
+    void OnAddPlanPress(engine::ui::Button& pressed);
+    void OnRemovePlanPress(engine::ui::Button& pressed);
+    void OnSavePlanPress(engine::ui::Button& pressed);
+    // Tells the designer why an edit was refused, and logs it.
+    static void RefuseEdit(const std::string& why);
     // Refuses the level: an error line, the loading panel fades, back to the map.
     void RefuseLevel(const std::string& why);
     // The template's cells: names (leading "b"s stripped) that are the numbers 1..nx·ny·nz, each
@@ -357,6 +397,13 @@ private:
                                                      {&UIToolPage::Btn_mapBg, &ToolPageMediator::OnMapBackPress},
                                                      {&UIToolPage::btn_unlockMap, &ToolPageMediator::OnUnlockMapPress},
                                                      {&UIToolPage::btn_purchaseMap, &ToolPageMediator::OnPurchaseMapPress},
+                                                     {&UIToolPage::btn_state, &ToolPageMediator::OnStatePress},
+                                                     {&UIToolPage::btn_noEditor, &ToolPageMediator::OnNoEditorPress},
+                                                     {&UIToolPage::btn_relevel, &ToolPageMediator::OnReLevelPress},
+                                                     {&UIToolPage::btn_restart, &ToolPageMediator::OnReStartPress},
+                                                     {&UIToolPage::btn_addPlan, &ToolPageMediator::OnAddPlanPress},
+                                                     {&UIToolPage::btn_removePlan, &ToolPageMediator::OnRemovePlanPress},
+                                                     {&UIToolPage::btn_save, &ToolPageMediator::OnSavePlanPress},
                                                      {&UIToolPage::btn_quest, &ToolPageMediator::OnQuestPress},
                                                      {&UIToolPage::btn_helpQuest, &ToolPageMediator::OnHelpOpenPress},
                                                      {&UIToolPage::btn_helpTap, &ToolPageMediator::OnHelpTapPress},
