@@ -548,7 +548,7 @@ std::vector<Ref<GameObject>> PlaneSplitter::CreateNewPieces(const std::vector<st
     return pieces;
 }
 
-std::string PlaneSplitter::AdjustName(std::string_view name) {
+std::vector<std::string_view> PlaneSplitter::NameParts(std::string_view name) {
     std::vector<std::string_view> parts;
     for (std::size_t start = 0;;) {
         const std::size_t bar = name.find('_', start);
@@ -556,6 +556,11 @@ std::string PlaneSplitter::AdjustName(std::string_view name) {
         if (bar == std::string_view::npos) break;
         start = bar + 1;
     }
+    return parts;
+}
+
+std::string PlaneSplitter::AdjustName(std::string_view name) {
+    const std::vector<std::string_view> parts = NameParts(name);
     if (parts.size() < 3) return std::string(name);
     std::vector<long long> values;
     for (std::string_view part : parts) {

@@ -139,6 +139,9 @@ public:
     std::vector<engine::Ref<engine::GameObject>> CreateNewPieces(const std::vector<std::shared_ptr<engine::Mesh>>& hulls);
     // The canonical piece name: the cell number first, then the cut parts in ascending order.
     static std::string AdjustName(std::string_view name);
+    // The "_"-separated parts of a cell or piece name, the cell number first ("12_601" gives
+    // "12", "601"; an empty part stays).
+    static std::vector<std::string_view> NameParts(std::string_view name);
 
     static void Describe(engine::Properties<PlaneSplitter>& p) {
         p.Vec2("capUvStart", &PlaneSplitter::capUvStart).Vec2("capUvSize", &PlaneSplitter::capUvSize);

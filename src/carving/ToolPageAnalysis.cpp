@@ -26,17 +26,6 @@ using engine::Transform;
 
 namespace {
 
-std::vector<std::string_view> NameParts(std::string_view name) {
-    std::vector<std::string_view> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t bar = name.find('_', start);
-        parts.push_back(name.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
-        if (bar == std::string_view::npos) break;
-        start = bar + 1;
-    }
-    return parts;
-}
-
 constexpr int kRedHints = 5;
 // Drawn through whatever is in front of the cell.
 constexpr int kZTestAlways = 8;
@@ -91,10 +80,10 @@ Transform* HolderChild(const engine::Ref<GameObject>& holder, std::string_view n
 }  // namespace
 
 std::optional<std::string> ToolPageMediator::IsProcessCube(const std::string& target, const std::vector<std::string>& live) {
-    const std::vector<std::string_view> wanted = NameParts(target);
+    const std::vector<std::string_view> wanted = PlaneSplitter::NameParts(target);
     for (const std::string& name : live) {
         if (!IsPieceName(name)) continue;
-        const std::vector<std::string_view> parts = NameParts(name);
+        const std::vector<std::string_view> parts = PlaneSplitter::NameParts(name);
         const bool within = std::all_of(parts.begin(), parts.end(), [&wanted](std::string_view part) {
             return std::find(wanted.begin(), wanted.end(), part) != wanted.end();
         });
@@ -137,7 +126,7 @@ ToolPageMediator::Analysis ToolPageMediator::AnalysePlans(const std::vector<std:
             } else {
                 const std::string_view cube = CubeOf(e);
                 base.insert(cube);
-                const std::size_t partCount = NameParts(e).size();
+                const std::size_t partCount = PlaneSplitter::NameParts(e).size();
                 const std::optional<std::string> t = partCount >= 3 ? IsProcessCube(e, live) : std::nullopt;
                 remain.Take(t ? std::string_view(*t) : cube);
                 if (liveSet.count(cube) || t) {
@@ -229,7 +218,7 @@ void ToolPageMediator::SortByXYZ(std::vector<std::string>& names) const {
 Ref<GameObject> ToolPageMediator::MakeHintPiece(const std::string& name) {
     auto holder = proxy_->combineMesh();
     if (Transform* there = HolderChild(holder, name)) return Ref<GameObject>(&there->gameObject());
-    const std::vector<std::string_view> parts = NameParts(name);
+    const std::vector<std::string_view> parts = PlaneSplitter::NameParts(name);
     auto* global = GlobalMgr::Instance();
     // The hint's cuts are no cut of the player's: they keep the pending stroke and end no cut.
     const CutStroke stroke = DrawOnModel::Shared();
