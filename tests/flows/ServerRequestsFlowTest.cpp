@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "flows/ServerFlowFixture.h"
+#include "framework/managers/GlobalMgr.h"
 #include "protocol/GameRequests.h"
 
 namespace startup_flow {
@@ -84,6 +85,26 @@ TEST_F(ServerRequestsFlowTest, EachSpendingRepliesWithTheNewBalanceTheServerThen
     ASSERT_TRUE(again.is_object());
     EXPECT_EQ(again["user"]["coin"], kAdaCoins - 250);
     EXPECT_EQ(again["user"]["name"], "Ada Oak");
+}
+
+// A level's blueprint is bought once: the price (the stage table's "cost", 50 for stage 7 of the
+// main set, which Ada has not won yet) is spent, and a second purchase of the same blueprint is
+// refused and spends nothing; a blueprint of a level won with stars is open already.
+TEST_F(ServerRequestsFlowTest, ABlueprintIsBoughtOnce) {
+    ASSERT_TRUE(server_);
+    ASSERT_TRUE(SignInAndLogIn().is_object());
+    game::GlobalMgr::Instance()->dlcType = 0;
+    Json bought = Await([&](R r) { net->CostCoinByUnlockMap(7, r); });
+    ASSERT_TRUE(bought.is_object());
+    EXPECT_EQ(bought["success"], true);
+    EXPECT_EQ(bought["coin"], kAdaCoins - 50);
+    for (int stage : {7, 3}) {
+        Json again = Await([&](R r) { net->CostCoinByUnlockMap(stage, r); });
+        ASSERT_TRUE(again.is_object());
+        EXPECT_EQ(again["success"], false) << stage;
+        EXPECT_EQ(again["reason"], "owned-already") << stage;
+    }
+    EXPECT_EQ(BalanceOnServer(), kAdaCoins - 50);
 }
 
 // Starting, passing and liking another player's level: the pass's reply, the player's grade and
