@@ -196,7 +196,8 @@ bool GenerateBlueprints(const std::filesystem::path& recipeFile, const std::file
     }
     const std::string file = "atlases/SubIcon.png";
     if (!atlas.WritePng(root / bundle / file)) return false;
-    listing.Add("SubIcon", "Atlas", file, {{"sprites", sprites}});
+    // 40 pixels a unit: a blueprint shows 640 units wide on the 1080-wide reference canvas.
+    listing.Add("SubIcon", "Atlas", file, {{"sprites", sprites}, {"ppu", 40}});
     return true;
 }
 

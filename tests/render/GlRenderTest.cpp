@@ -170,6 +170,23 @@ TEST_F(GlFlat, DepthHidesWhatIsBehindWhateverTheDrawOrder) {
     EXPECT_EQ(shot->GetPixel32(13, 8), (Color32{0, 0, 255, 255}));  // only the back box reaches here
 }
 
+// A material with "_ZTest" 8 is drawn through what stands in front of it (a hint's blinking
+// cell inside the block); 4, the usual test, is hidden as any other.
+TEST_F(GlFlat, AMaterialThatTestsAlwaysIsDrawnThroughWhatIsInFront) {
+    auto cam = PixelCamera("Cam", 16, 16, {0, 0, 0, 1});
+    Box("Front", {0, 0, 0}, {8, 8, 1}, Flat({1, 0, 0, 1}));
+    auto through = Flat({0, 1, 0, 1});
+    through->renderQueue = Material::kGeometryQueue + 50;  // after the front box
+    through->SetInt("_ZTest", 8);
+    Box("Behind", {0, 0, 3}, {4, 4, 1}, through);
+    auto shot = Shoot(*cam);
+    EXPECT_EQ(shot->GetPixel32(8, 8), (Color32{0, 255, 0, 255}));
+    EXPECT_EQ(shot->GetPixel32(5, 8), (Color32{255, 0, 0, 255}));
+    through->SetInt("_ZTest", 4);
+    shot = Shoot(*cam);
+    EXPECT_EQ(shot->GetPixel32(8, 8), (Color32{255, 0, 0, 255}));
+}
+
 TEST_F(GlFlat, FadeBlendsOverAndTransparentPremultiplies) {
     auto cam = PixelCamera("Cam", 16, 8, {0, 0, 0, 1});
     auto fade = Flat({1, 1, 1, 0.5f});

@@ -1083,7 +1083,12 @@ void GlRenderBackend::DrawMesh(const MeshDraw& d) {
     }
     I.ApplyMaterialBlend(m);
     I.SetDepth(true, kind == ShaderKind::WoodAlphaHide ? false : m.zWrite());
+    // A material that is drawn through whatever stands in front (a hint's blinking cell).
+    constexpr float kZTestAlways = 8;
+    const bool through = FloatOr(m, ShaderProperty::kZTest, 4) == kZTestAlways;
+    if (through) glDepthFunc(GL_ALWAYS);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, offset);
+    if (through) glDepthFunc(GL_LEQUAL);
     ++I.stats.drawCalls;
 }
 

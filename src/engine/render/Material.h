@@ -59,6 +59,7 @@ struct ShaderProperty {
     static constexpr std::string_view kDstBlend = "_DstBlend";  // BlendFactor, Zero when unset
     static constexpr std::string_view kZWrite = "_ZWrite";      // 0 or 1, 1 when unset
     static constexpr std::string_view kCull = "_Cull";          // 0 off, 1 front, 2 back (unset)
+    static constexpr std::string_view kZTest = "_ZTest";        // 8 always (drawn through), else less-or-equal
     static constexpr std::string_view kMaskTex = "_MaskTex";
     static constexpr std::string_view kDissolve = "_Dissolve";
     static constexpr std::string_view kBlurSize = "_Size";
