@@ -101,15 +101,13 @@ void FadeGroup(engine::Object& owner, const Ref<engine::ui::CanvasGroup>& g, flo
 
 }  // namespace
 
-int ToolPageMediator::MapStage() { return ToolProxy::Stage(); }
-
 std::optional<int> ToolPageMediator::MapPrice() {
     const std::optional<int> cost = ToolProxy::StageValue("cost");
     return cost && *cost >= 0 ? cost : std::nullopt;
 }
 
 bool ToolPageMediator::MapUnlocked() {
-    const int stage = MapStage();
+    const int stage = ToolProxy::Stage();
     const auto& unlock = UserData::Get().curCraftData().subMapUnlock;
     return stage >= 0 && stage < static_cast<int>(unlock.size()) && unlock[static_cast<std::size_t>(stage)] == 1;
 }
@@ -295,7 +293,7 @@ void ToolPageMediator::OnPurchaseMapClick() {
     if (view.btn_purchaseMap) MethodExtend::SetInteractable(*view.btn_purchaseMap, false);
     const std::optional<int> price = MapPrice();
     if (!price) {
-        engine::LogWarning(fmt::format("[ToolPageMediator.OnPurchaseMapClick] stage {} has no price", MapStage()));
+        engine::LogWarning(fmt::format("[ToolPageMediator.OnPurchaseMapClick] stage {} has no price", ToolProxy::Stage()));
         if (view.btn_purchaseMap) MethodExtend::SetInteractable(*view.btn_purchaseMap, true);
         return;
     }
@@ -314,7 +312,7 @@ void ToolPageMediator::CostMapData() {
     NetMgr* net = NetMgr::Instance();
     if (!net) return;
     // The request, the price and the unlock all name the level on show.
-    net->CostCoinByUnlockMap(MapStage(), NetMgr::ReplyCallback(*lifetime_, [this](const engine::Json& reply) { CostMapCallBack(reply); }));
+    net->CostCoinByUnlockMap(ToolProxy::Stage(), NetMgr::ReplyCallback(*lifetime_, [this](const engine::Json& reply) { CostMapCallBack(reply); }));
 }
 
 void ToolPageMediator::CostMapCallBack(const engine::Json& reply) {
@@ -331,7 +329,7 @@ void ToolPageMediator::CostMapCallBack(const engine::Json& reply) {
     engine::Log("图纸购买成功");
     UserData& user = UserData::Get();
     if (auto coin = reply.find("coin"); coin != reply.end() && coin->is_number_integer()) user.curCoin = coin->get<int>();
-    const int stage = MapStage();
+    const int stage = ToolProxy::Stage();
     auto& unlock = user.curCraftData().subMapUnlock;
     if (stage >= 0 && stage < static_cast<int>(unlock.size())) unlock[static_cast<std::size_t>(stage)] = 1;
     if (view.mapItemText) view.mapItemText->text = std::to_string(user.curCoin);

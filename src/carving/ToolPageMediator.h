@@ -99,9 +99,8 @@ public:
     void OnPurchaseMapClick();
     void CostMapData();
     void CostMapCallBack(const engine::Json& reply);
-    // The stage of GlobalMgr.nowLevel (-1 without one), its price (none when it has none or a
-    // negative one), and whether its blueprint is open.
-    static int MapStage();
+    // The price of the blueprint of the level on show (none when its stage has none or a
+    // negative one), and whether that blueprint is open.
     static std::optional<int> MapPrice();
     static bool MapUnlocked();
     // A title in a language without CJK characters: the words that fit in 28 characters, a line

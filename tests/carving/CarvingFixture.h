@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,32 @@ protected:
         return facade && facade->HasProxy(game::kToolProxyName) ? facade->RetrieveProxy<game::ToolProxy>(game::kToolProxyName)
                                                                 : nullptr;
     }
+    // The names of the cells and pieces of the current grid.
+    static std::set<std::string> GridNames() {
+        std::set<std::string> names;
+        for (const auto& cell : game::GlobalMgr::Instance()->gridList())
+            if (cell) names.insert(cell->name());
+        return names;
+    }
+};
+
+// One level of the main set built and started before each test (the mortise-and-tenon of level
+// 103 unless a test class asks for another): its page's mediator and its proxy.
+class LevelPageFixture : public CarvingFixture {
+protected:
+    explicit LevelPageFixture(int level = 103) : level_(level) {}
+    void SetUp() override {
+        CarvingFixture::SetUp();
+        page = PlayLevel(0, level_);
+        ASSERT_TRUE(page && page->built());
+        proxy = Proxy();
+    }
+
+    std::shared_ptr<game::ToolPageMediator> page;
+    std::shared_ptr<game::ToolProxy> proxy;
+
+private:
+    int level_;
 };
 
 }  // namespace carving_test

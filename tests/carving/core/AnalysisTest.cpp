@@ -37,14 +37,8 @@ game::ToolProxy::ConfigPlan Plan(Names names) {
     return plan;
 }
 
-class AnalysisTest : public carving_test::CarvingFixture {
+class AnalysisTest : public carving_test::LevelPageFixture {
 protected:
-    void SetUp() override {
-        CarvingFixture::SetUp();
-        page = PlayLevel(0, 103);
-        ASSERT_TRUE(page && page->built());
-        proxy = Proxy();
-    }
     // The block: `made` shown first (so their pieces exist under the holder), then exactly `live`.
     void Carve(const Names& made, const Names& live) {
         if (!made.empty()) page->MakeDataCube(made, false);
@@ -57,8 +51,6 @@ protected:
         return names;
     }
 
-    std::shared_ptr<game::ToolPageMediator> page;
-    std::shared_ptr<game::ToolProxy> proxy;
 };
 
 struct FinishCase {

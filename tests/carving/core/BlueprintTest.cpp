@@ -58,7 +58,7 @@ protected:
         page = PlayLevel(0, 103);
         ASSERT_TRUE(page && page->built());
         view = page->page().get();
-        stage = ToolPageMediator::MapStage();
+        stage = game::ToolProxy::Stage();
         ASSERT_GE(stage, 0);
         ASSERT_TRUE(ToolPageMediator::MapPrice());
         price = *ToolPageMediator::MapPrice();

@@ -39,13 +39,11 @@ public:
     std::vector<std::string> heard;
 };
 
-class HintTest : public carving_test::CarvingFixture {
+class HintTest : public carving_test::LevelPageFixture {
 protected:
     void SetUp() override {
-        CarvingFixture::SetUp();
-        page = PlayLevel(0, 103);
-        ASSERT_TRUE(page && page->built());
-        proxy = Proxy();
+        LevelPageFixture::SetUp();
+        if (HasFatalFailure()) return;
         probe = std::make_shared<TipProbe>();
         engine::mvc::Facade::Current()->RegisterMediator(probe);
     }
@@ -104,8 +102,6 @@ protected:
         }
     }
 
-    std::shared_ptr<game::ToolPageMediator> page;
-    std::shared_ptr<game::ToolProxy> proxy;
     std::shared_ptr<TipProbe> probe;
 };
 

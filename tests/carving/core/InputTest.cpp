@@ -26,13 +26,11 @@ using engine::Vector2;
 using engine::Vector3;
 using game::GlobalMgr;
 
-class InputTest : public carving_test::CarvingFixture {
+class InputTest : public carving_test::LevelPageFixture {
 protected:
     void SetUp() override {
-        CarvingFixture::SetUp();
-        page = PlayLevel(0, 103);
-        ASSERT_TRUE(page && page->built());
-        proxy = Proxy();
+        LevelPageFixture::SetUp();
+        if (HasFatalFailure()) return;
         camera = engine::Camera::main();
         ASSERT_TRUE(camera);
         // Play's input switches, as the page shell sets them once the level is in place.
@@ -74,8 +72,6 @@ protected:
         return glm::degrees(glm::angle(glm::normalize(glm::inverse(a) * b)));
     }
 
-    std::shared_ptr<game::ToolPageMediator> page;
-    std::shared_ptr<game::ToolProxy> proxy;
     Ref<engine::Camera> camera;
 };
 

@@ -18,20 +18,8 @@ using engine::Ref;
 using game::GlobalMgr;
 using Mode = game::ToolProxy::CutLineMode;
 
-class UndoTest : public carving_test::CarvingFixture {
+class UndoTest : public carving_test::LevelPageFixture {
 protected:
-    void SetUp() override {
-        CarvingFixture::SetUp();
-        page = PlayLevel(0, 103);
-        ASSERT_TRUE(page && page->built());
-        proxy = Proxy();
-    }
-    static std::set<std::string> GridNames() {
-        std::set<std::string> names;
-        for (const auto& cell : GlobalMgr::Instance()->gridList())
-            if (cell) names.insert(cell->name());
-        return names;
-    }
     static Ref<GameObject> Live(std::string_view name) {
         for (const auto& cell : GlobalMgr::Instance()->gridList())
             if (cell && cell->name() == name) return cell;
@@ -62,8 +50,6 @@ protected:
         return corners;
     }
 
-    std::shared_ptr<game::ToolPageMediator> page;
-    std::shared_ptr<game::ToolProxy> proxy;
 };
 
 TEST_F(UndoTest, ACutCountsNoOperationAndItsUndoRestoresTheSceneBeforeIt) {
