@@ -2,13 +2,18 @@
 
 #include "engine/core/Registry.h"
 #include "engine/mvc/Facade.h"
+#include "framework/screens/ScreenKit.h"
+#include "menu/MenuPageMediator.h"
 #include "menu/MenuProxy.h"
+#include "menu/UIMenuPage.h"
 
 namespace game {
 
 void RegisterMenuTypes(engine::Registry& registry) {
     // Proxies.
     engine::mvc::RegisterProxyClass<MenuProxy>(registry);
+    // The menu page is part of the menu scene; its mediator is named by the page object.
+    RegisterScreen<UIMenuPage, MenuPageMediator>(registry, kMenuPageName);
 }
 
 }  // namespace game

@@ -39,6 +39,7 @@ inline constexpr std::string_view kPlayerInfoUpdateNotification = "PLAYERINFO_UP
 // The menu's long-lived proxy: the framework reads the loading tips, the sound settings and the
 // language-switch lists from it.
 inline constexpr std::string_view kMenuProxyName = "MenuProxy";
+inline constexpr std::string_view kMenuPageName = "UIMenuPage";
 // The player's long-lived proxy of the account screens.
 inline constexpr std::string_view kPlayerInfoProxyName = "PlayerInfoProxy";
 inline constexpr std::string_view kDialogProxyName = "DialogProxy";

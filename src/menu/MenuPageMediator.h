@@ -1,0 +1,101 @@
+#pragma once
+// The mediator of the menu page: the cover and its hand-off to the login panel, the red dots and
+// tips of the side bar, the five title pages with their paging and entries, and the way back to
+// them. Its state that outlives a call lives in MenuProxy; the mediator holds only that proxy.
+// One class, its work split in files by topic:
+//   MenuPageMediator.cpp  registration, notifications, the cover, red dots, tips, the reset
+//   MenuPageTitles.cpp    the click dispatcher, swipes, paging, the title bar, the side bar, entries
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/json/Json.h"
+#include "engine/loop/Task.h"
+#include "engine/mvc/Mediator.h"
+#include "engine/ui/EventData.h"
+#include "menu/MenuProxy.h"
+#include "menu/UIMenuPage.h"
+
+namespace game {
+
+class MenuPageMediator : public engine::mvc::Mediator {
+public:
+    static constexpr std::string_view kTypeName = "MenuPageMediator";
+    using Mediator::Mediator;
+
+    std::vector<std::string> ListNotificationInterests() const override;
+    void HandleNotification(const engine::mvc::Notification& n) override;
+    void OnRegister() override;
+    void OnRemove() override;
+
+    const std::shared_ptr<MenuProxy>& proxy() const { return proxy_; }
+    const engine::Ref<UIMenuPage>& page() const { return page_; }
+
+    // Registration, the cover and the login hand-off -------------------------------------------------
+    void InitView();
+    void LoginAccount();
+    void TapNextPage();
+    void ShowHelperPage(bool enable);
+    void OpenAgeTipPanel(bool open);
+    void OpenQuestAnwser(bool getTip);
+    bool CheckQATip();
+    void CheckToCustom();
+    // Red dots and the community news poll.
+    bool CheckItemState(bool noAnim);
+    void CheckPopupState(bool noAnim);
+    void CheckHomePoint();
+    // The player-information request of the user button ("player/info"; null: no reply).
+    void GetUserInfoC2S();
+    void GetUserInfoS2C(const engine::Json& reply);
+    // Texts, title images and the main group.
+    void UpdateSubTitle(float value, bool update);
+    void ChangeTitleText();
+    void CheckTitleFont();
+    void SetMainCg(bool enable);
+    // Waits, at the end of every frame, until the animator's state on the layer is `stateName`
+    // past `normalizedTime`, then runs the action once; a destroyed animator ends the wait
+    // without it, and so does stopping the handle.
+    engine::TaskHandle YieldAniFinish(engine::Ref<engine::Animator> animator, std::string stateName,
+                                      std::function<void()> action, int layer, float normalizedTime);
+    // The way back to the title pages and the back key's resumption.
+    void BackToTitle(bool fromExhibition);
+    void TryResumeEscapeKey();
+    // The per-frame step of the page.
+    void Update();
+
+    // The title pages, the side bar and the entries ----------------------------------------------
+    void OnButtonClick(engine::ui::PointerEventData& e);
+    void OnPointerDown(engine::ui::PointerEventData& e);
+    void OnPointerUp(engine::ui::PointerEventData& e);
+    void ExecutePointUp(float moveX, engine::Ref<engine::GameObject> pointObject);
+    void OnPageNext();
+    void OnPageBack();
+    void JumpToPage(int page);
+    void TitleButton_OnClick(engine::ui::PointerEventData& e);
+    void ScrollMoveAction(bool back);
+    void ChangeTitleBar(bool back);
+    void DoTextBlur(int page, float value, float time);
+    void SetMainEnable(bool singleLayer);
+    void PlayIntoVoice();
+    void OnPopupClick();
+    void FoldOutPopup();
+    void OnEnterClick();
+    void ChangeStyleScroller(int dlcType);
+    engine::TaskHandle BridgeScenePanel(std::string panelName, std::string aniState);
+    engine::TaskHandle LoadScene();
+    void OnButtonBack();
+    // Unloads a scene, then releases what nothing references any more.
+    engine::TaskHandle UnoadSceneAndClearGC(std::string sceneName);
+
+private:
+    std::shared_ptr<MenuProxy> proxy_;
+    engine::Ref<UIMenuPage> page_;
+    // The owner of this page's tweens, delayed calls, tasks and replies; it goes with the removal.
+    std::unique_ptr<engine::Object> lifetime_ = std::make_unique<engine::Object>();
+};
+
+}  // namespace game
