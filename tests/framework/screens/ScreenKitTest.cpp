@@ -148,6 +148,7 @@ TEST_F(ScreenKitTest, EveryScreenOfTheGameIsItsTemplatesPageViewAndMediator) {
         {game::kDialogPanelName, "UIDialogPage", "DialogPageMediator", "DialogProxy"},
         {"UIToolPage", "UIToolPage", "ToolPageMediator", "ToolProxy", "WoodScene", "ToolCanvas/UIToolPage"},
         {"UISelectScenePanel", "UISelectScenePanel", "", ""},
+        {game::kMenuPageName, "UIMenuPage", "MenuPageMediator", "", "MenuScene", "MenuCanvas/UIMenuPage"},
     };
     const game::ScreenTable* table = registry.FindState<game::ScreenTable>();
     ASSERT_NE(table, nullptr);
