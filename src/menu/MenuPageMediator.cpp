@@ -40,6 +40,7 @@ engine::TaskHandle MenuPageMediator::YieldAniFinish(engine::Ref<engine::Animator
 }
 void MenuPageMediator::BackToTitle(bool) {}
 void MenuPageMediator::TryResumeEscapeKey() {}
+engine::TaskHandle MenuPageMediator::UnoadSceneAndClearGC(std::string) { return {}; }
 void MenuPageMediator::Update() {}
 
 }  // namespace game

@@ -64,6 +64,8 @@ public:
     // The way back to the title pages and the back key's resumption.
     void BackToTitle(bool fromExhibition);
     void TryResumeEscapeKey();
+    // Unloads a scene, then releases what nothing references any more.
+    engine::TaskHandle UnoadSceneAndClearGC(std::string sceneName);
     // The per-frame step of the page.
     void Update();
 
@@ -88,8 +90,6 @@ public:
     engine::TaskHandle BridgeScenePanel(std::string panelName, std::string aniState);
     engine::TaskHandle LoadScene();
     void OnButtonBack();
-    // Unloads a scene, then releases what nothing references any more.
-    engine::TaskHandle UnoadSceneAndClearGC(std::string sceneName);
 
 private:
     std::shared_ptr<MenuProxy> proxy_;

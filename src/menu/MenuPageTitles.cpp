@@ -22,6 +22,5 @@ void MenuPageMediator::ChangeStyleScroller(int) {}
 engine::TaskHandle MenuPageMediator::BridgeScenePanel(std::string, std::string) { return {}; }
 engine::TaskHandle MenuPageMediator::LoadScene() { return {}; }
 void MenuPageMediator::OnButtonBack() {}
-engine::TaskHandle MenuPageMediator::UnoadSceneAndClearGC(std::string) { return {}; }
 
 }  // namespace game
