@@ -131,8 +131,10 @@ public:
     void PassCraftData();
     // "player/update" with the section string.
     void UpdateChapterData();
-    // A level report's reply (null: none): the coins, the server's chapters and entries and the
-    // level's stars, then the result page opens. Nothing opens without a reply or after a refusal.
+    // A level report's reply (null: none yet): the coins, the server's chapters and entries and
+    // the level's stars, then the result page opens. A refusal or a reply that cannot be applied
+    // changes nothing and opens the page with the local result and no coins; without a reply
+    // nothing opens until the request layer's resend brings one.
     void PassCraftCallBack(const engine::Json& reply);
     // A chapter report's reply (null: none): the server's chapters and entries.
     void UpdateChapterCallBack(const engine::Json& reply);
@@ -152,6 +154,7 @@ public:
     void RefreshUIChange();
 
 private:
+    void OpenResultPage();
     // The owner of the replies this proxy waits for; it goes with the proxy's removal, so a reply
     // after a back-to-top reset changes nothing.
     std::unique_ptr<engine::Object> lifetime_ = std::make_unique<engine::Object>();
