@@ -149,6 +149,7 @@ TEST_F(ScreenKitTest, EveryScreenOfTheGameIsItsTemplatesPageViewAndMediator) {
         {"UIToolPage", "UIToolPage", "ToolPageMediator", "ToolProxy", "WoodScene", "ToolCanvas/UIToolPage"},
         {"UISelectScenePanel", "UISelectScenePanel", "", ""},
         {game::kMenuPageName, "UIMenuPage", "MenuPageMediator", "", "MenuScene", "MenuCanvas/UIMenuPage"},
+        {game::kWinPanelName, "UIWinPage", "WinPageMediator", "WinProxy"},
     };
     const game::ScreenTable* table = registry.FindState<game::ScreenTable>();
     ASSERT_NE(table, nullptr);
