@@ -29,6 +29,8 @@ bool GenerateWoodTextures(const std::filesystem::path& bundleDir, BundleListing&
 bool GenerateUiShapes(const std::filesystem::path& bundleDir, BundleListing& listing);
 bool GenerateSounds(const std::filesystem::path& bundleDir, BundleListing& listing);
 bool GenerateBackgrounds(const std::filesystem::path& bundleDir, BundleListing& listing);
+// The loading tips' pictures "Tip1" … (tools/TipPictures.cpp).
+bool GenerateTipPictures(const std::filesystem::path& bundleDir, BundleListing& listing);
 // The canonical cell mesh ("meshes/cell" of "share/runtime").
 bool GenerateCellMesh(const std::filesystem::path& bundleDir, BundleListing& listing);
 // The block templates of one recipe (tools/blocks/*.json) into their bundle under the root, and
