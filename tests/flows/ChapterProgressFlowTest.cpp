@@ -188,6 +188,7 @@ TEST_F(ChapterProgressFlowTest, AChapterReportsReplySetsTheServersPlace) {
     EXPECT_EQ(Main().subTitleIdx, 0);
     menu->SaveAllData(menu->mainLockFlag);
     ASSERT_TRUE(WaitFor([&] { return LineCount("通关验证成功") == 1; }));
+    EXPECT_EQ(LineCount("[UpdateChapterData] <color=#00F8FB>Request to http://127.0.0.1"), 1);
     EXPECT_EQ(Main().mainTitleIdx, 1);
     EXPECT_EQ(Main().subTitleIdx, 3);
     EXPECT_EQ(Stars(101), 3) << "no stars change";
