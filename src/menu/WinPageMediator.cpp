@@ -520,6 +520,12 @@ void WinPageMediator::OnButtonClick(engine::ui::Button& pressed) {
         return;
     }
     if (is(page.btn_sharePanel)) {
+        // The page gives up its presses to the share page until that page says it closed; a
+        // build without a share page must not leave the player on a page that takes no press.
+        if (!FindScreen(kSharePanelName)) {
+            engine::LogWarning("[WinPageMediator.OnButtonClick] there is no share page to open");
+            return;
+        }
         if (auto root = page.gameObject().GetComponent<CanvasGroup>()) root->blocksRaycasts = false;
         if (page.StepShowCg)
             if (engine::Transform* fx = page.StepShowCg->transform().Find("Flower/FX")) fx->gameObject().SetActive(false);

@@ -22,6 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/effects/FadeMateralAlpha.h"
+#include "framework/screens/ScreenKit.h"
 #include "framework/screens/ScreenNames.h"
 #include "framework/screens/VUIMgr.h"
 #include "menu/MenuFixture.h"
@@ -29,6 +30,7 @@
 #include "menu/PopupsProxy.h"
 #include "menu/UIWinPage.h"
 #include "menu/WinProxy.h"
+#include "support/LogCapture.h"
 
 namespace menu_test {
 namespace {
@@ -422,8 +424,16 @@ TEST_F(WinPageTest, ACommunityWinShowsItsStepCount) {
     EXPECT_EQ(GlobalMgr::Instance()->customStep, 17) << "the community page reports it with the pass";
 }
 
+// The share page as its screen registers it.
+class SharePageStandIn : public engine::Component {
+public:
+    static constexpr std::string_view kTypeName = "SharePageStandIn";
+    static void Describe(engine::Properties<SharePageStandIn>&) {}
+};
+
 // Sharing keeps the page open without its clicks until the share panel says it closed.
 TEST_F(WinPageTest, SharingHoldsThePageUntilTheSharePanelCloses) {
+    ASSERT_TRUE(game::RegisterScreen<SharePageStandIn>(registry, game::kSharePanelName));
     auto page = Open(Play::Community, Outcome::Won);
     RunFor(4.f);
     auto root = page->gameObject().GetComponent<engine::ui::CanvasGroup>();
@@ -440,6 +450,22 @@ TEST_F(WinPageTest, SharingHoldsThePageUntilTheSharePanelCloses) {
     EXPECT_TRUE(root->blocksRaycasts);
     EXPECT_TRUE(fx->gameObject().activeSelf());
     EXPECT_TRUE(ui->Get(game::kWinPanelName)) << "the page stays";
+}
+
+// Without a share page the press keeps the page as it is, so it never stops taking presses.
+TEST_F(WinPageTest, WithoutASharePageTheShareButtonKeepsThePage) {
+    auto page = Open(Play::Official, Outcome::Won);
+    RunFor(4.f);
+    {
+        testing_support::ExpectLog warned(engine::LogLevel::Warning, "there is no share page");
+        Click(page->btn_sharePanel);
+    }
+    RunFor(0.2f);
+    EXPECT_TRUE(page->gameObject().GetComponent<engine::ui::CanvasGroup>()->blocksRaycasts);
+    EXPECT_FALSE(ui->Get(game::kSharePanelName));
+    EXPECT_TRUE(heard.empty());
+    Click(page->btn_finishWin);
+    EXPECT_EQ(heard, std::vector<std::string>{"LEVELPASS_C2S"});
 }
 
 // The like is the player's choice for the community page's pass report; the page stays.
