@@ -347,7 +347,9 @@ void WinPageMediator::SetPageState() {
 
     if (proxyMenu_) {
         if (page.StepShowCg) {
-            page.StepShowCg->gameObject().SetActive(p.score == -1 && p.isWin && !p.createMode);
+            // Only a player-made level has a step count: without a carving page's state the page
+            // shows a bare win, with no count of 0.
+            page.StepShowCg->gameObject().SetActive(proxyCustom_ && p.score == -1 && p.isWin && !p.createMode);
             SetLabel(page.StepShowCg.get(), "Title", Upper(Util::Words("G_81")));
             SetLabel(page.StepShowCg.get(), "Text", std::to_string(p.step));
         }

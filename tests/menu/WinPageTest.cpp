@@ -60,7 +60,7 @@ private:
     std::vector<std::string>& names_;
 };
 
-enum class Play { Official, Community, Create };
+enum class Play { Official, Community, Create, NoCarvingPage };
 enum class Outcome { Won, Failed, Continue };
 
 class WinPageTest : public MenuFixture {
@@ -85,7 +85,7 @@ protected:
             tool->rateStar = won ? stars : 0;
             tool->dismissCube = dismiss;
             context->facade().RegisterProxy(tool);
-        } else {
+        } else if (play != Play::NoCarvingPage) {
             auto custom = std::make_shared<FinishedCustomLevel>();
             custom->finishWin = won;
             custom->dismissCube = dismiss;
@@ -164,6 +164,8 @@ TEST_F(WinPageTest, EachKindOfPlayAndOutcomeShowsItsButtons) {
         {"create won", Play::Create, Outcome::Won, {"backFixS", "setRiddle"}, 1},
         {"create failed", Play::Create, Outcome::Failed, {"backFixF"}, 2},
         {"create continue", Play::Create, Outcome::Continue, {"continueFaild"}, 3},
+        // Without a carving page's state the page shows a win.
+        {"no carving page", Play::NoCarvingPage, Outcome::Failed, {"finishWin", "sharePanel"}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -177,7 +179,12 @@ TEST_F(WinPageTest, EachKindOfPlayAndOutcomeShowsItsButtons) {
         EXPECT_EQ(background->texIndex, c.texIndex);
         EXPECT_EQ(background->backAlpha, 1.f);
         EXPECT_EQ(background->shadowBlur, 100.f);
-        EXPECT_EQ(Count("TIP_ERROR"), c.outcome == Outcome::Failed ? 1 : 0);
+        EXPECT_EQ(Count("TIP_ERROR"), c.texIndex == 2 ? 1 : 0);
+        // Stars only for an official level's win; a step count only for a player-made one's.
+        auto* top = page->transform().Find("TopScore");
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->gameObject().activeSelf(), c.play == Play::Official && c.outcome == Outcome::Won);
+        EXPECT_EQ(page->StepShowCg->gameObject().activeSelf(), c.play == Play::Community && c.outcome == Outcome::Won);
         ui->Close(game::kWinPanelName);
         Step();
         EXPECT_EQ(engine::Provided<game::WinBackgroundState>(), nullptr) << "the background returns with the page gone";
