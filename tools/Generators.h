@@ -34,6 +34,8 @@ bool GenerateMenuSounds(const std::filesystem::path& bundleDir, BundleListing& l
 // (tools/TitleSprites.cpp).
 bool GenerateTitleSprites(const std::filesystem::path& bundleDir, BundleListing& listing);
 bool GenerateBackgrounds(const std::filesystem::path& bundleDir, BundleListing& listing);
+// The loading tips' pictures "Tip1" … (tools/TipPictures.cpp).
+bool GenerateTipPictures(const std::filesystem::path& bundleDir, BundleListing& listing);
 // The canonical cell mesh ("meshes/cell" of "share/runtime").
 bool GenerateCellMesh(const std::filesystem::path& bundleDir, BundleListing& listing);
 // The block templates of one recipe (tools/blocks/*.json) into their bundle under the root, and

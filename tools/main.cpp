@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     assetgen::BundleListing audio{"share/audio"};
     std::vector<std::pair<std::filesystem::path, assetgen::BundleListing>> blocks;
     bool ok = assetgen::GenerateWoodTextures(runtimeDir, runtime) && assetgen::GenerateUiShapes(runtimeDir, runtime) &&
-              assetgen::GenerateBackgrounds(runtimeDir, runtime) && assetgen::GenerateCellMesh(runtimeDir, runtime) &&
-              assetgen::GenerateTitleSprites(runtimeDir, runtime) &&
+              assetgen::GenerateBackgrounds(runtimeDir, runtime) && assetgen::GenerateTipPictures(runtimeDir, runtime) &&
+              assetgen::GenerateCellMesh(runtimeDir, runtime) && assetgen::GenerateTitleSprites(runtimeDir, runtime) &&
               assetgen::GenerateSounds(audioDir, audio);
     for (int i = firstRecipe; ok && i < argc; ++i) {
         const std::size_t before = blocks.size();

@@ -246,10 +246,15 @@ void MenuProxy::UpdateChapterData() {
 }
 
 void MenuProxy::PassCraftCallBack(const engine::Json& reply) {
-    // Nothing yet: the request layer calls again with the reply if a held request goes through.
+    // Nothing yet: the request layer holds the report and calls again with the reply once a
+    // resend goes through; that call opens the page.
     if (reply.is_null()) return;
+    // A refusal or a reply that cannot be applied still ends the finish: the page opens with the
+    // local result and no coins, so the player is not left on a finished level.
+    getCost = 0;
     if (!Succeeded(reply)) {
         engine::LogWarning(kReportFailedLog);
+        OpenResultPage();
         return;
     }
     const auto coin = IntegerOf(reply.value("coin", engine::Json()));
@@ -261,6 +266,7 @@ void MenuProxy::PassCraftCallBack(const engine::Json& reply) {
         *coin > std::numeric_limits<int>::max() || *add > std::numeric_limits<int>::max() ||
         *add < std::numeric_limits<int>::min()) {
         engine::LogError(fmt::format("[MenuProxy.PassCraftCallBack] the reply cannot be applied: {}", reply.dump()));
+        OpenResultPage();
         return;
     }
     // The places and stars first: a section that cannot be read refuses the reply before the
@@ -269,12 +275,17 @@ void MenuProxy::PassCraftCallBack(const engine::Json& reply) {
     const std::string statusText = std::to_string(std::max<std::int64_t>(*status, 0));
     if (!UserData::SectionToTitle(section.get_ref<const std::string&>(), std::to_string(*index), statusText)) {
         engine::LogError(fmt::format("[MenuProxy.PassCraftCallBack] the reply's progress cannot be read: {}", reply.dump()));
+        OpenResultPage();
         return;
     }
     engine::Log(kReportPassedLog);
     UserData::Get().curCoin = static_cast<int>(*coin);
     getCost = static_cast<int>(*add);
     engine::Log(fmt::format("获得代币:{}", *add));
+    OpenResultPage();
+}
+
+void MenuProxy::OpenResultPage() {
     if (VUIMgr* ui = VUIMgr::Instance()) ui->Show(kWinPanelName, UIType::PopUp);
 }
 

@@ -131,8 +131,10 @@ public:
     void PassCraftData();
     // "player/update" with the section string.
     void UpdateChapterData();
-    // A level report's reply (null: none): the coins, the server's chapters and entries and the
-    // level's stars, then the result page opens. Nothing opens without a reply or after a refusal.
+    // A level report's reply (null: none yet): the coins, the server's chapters and entries and
+    // the level's stars, then the result page opens. A refusal or a reply that cannot be applied
+    // changes nothing and opens the page with the local result and no coins; without a reply
+    // nothing opens until the request layer's resend brings one.
     void PassCraftCallBack(const engine::Json& reply);
     // A chapter report's reply (null: none): the server's chapters and entries.
     void UpdateChapterCallBack(const engine::Json& reply);
@@ -151,7 +153,35 @@ public:
     // rewrites its texts (kSetLayoutSpacingNotification).
     void RefreshUIChange();
 
+    // The achievement checks and their dialog (MenuProxyAchievements.cpp) -----------------------
+    // Evaluates the listed achievements that the table has, that are not complete and belong to
+    // the content set in use: the types counted from the save record here, every other type sent
+    // as kExecuteAchievementNotification with a copy of the id's AchItem for the screens that
+    // count it. `reset` only clears the distinct-levels type. With `show` the dialog opens at the
+    // end; a non-empty upload queue is uploaded.
+    void CheckAchievement(std::vector<std::string> ids);
+    void CheckAchievement(bool reset, bool show, std::vector<std::string> ids);
+    // Queues the id for upload unless it is queued; with `show`, a complete record not yet queued
+    // for the dialog is queued there. Writes the save file.
+    void AppendToServer(const std::string& id, bool show);
+    // "level/putachieve" with the queued records; nothing when the queue is empty.
+    void UploadAchievement();
+    // The upload's reply (null: none): the server's records of the ids, then the queue emptied.
+    // None or a refusal keeps the queue.
+    void UploadAchievementCallBack(const engine::Json& reply);
+    // A ready-made line for the next achievement dialog, shown before the achievements' lines.
+    void AppendToDialog(std::string msg);
+    // The queued lines, then one per completed achievement, without repeats, in the shared dialog;
+    // nothing opens without a line. The queues are emptied when it opens.
+    void ShowAchDialog();
+    // ShowAchDialog after `seconds`, unless the proxy has been removed by then: the result page
+    // closes before its dialog follows.
+    void ShowAchDialogLater(float seconds);
+    // How many of the listed level ids hold at least `star` stars in the content set in use.
+    static int CheckStarNumber(const engine::Json& levels, int star);
+
 private:
+    void OpenResultPage();
     // The owner of the replies this proxy waits for; it goes with the proxy's removal, so a reply
     // after a back-to-top reset changes nothing.
     std::unique_ptr<engine::Object> lifetime_ = std::make_unique<engine::Object>();

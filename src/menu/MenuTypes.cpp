@@ -6,6 +6,9 @@
 #include "menu/MenuPageMediator.h"
 #include "menu/MenuProxy.h"
 #include "menu/UIMenuPage.h"
+#include "menu/UIWinPage.h"
+#include "menu/WinPageMediator.h"
+#include "menu/WinProxy.h"
 
 namespace game {
 
@@ -14,6 +17,7 @@ void RegisterMenuTypes(engine::Registry& registry) {
     engine::mvc::RegisterProxyClass<MenuProxy>(registry);
     // The menu page is part of the menu scene; its mediator is named by the page object.
     RegisterScreen<UIMenuPage, MenuPageMediator>(registry, kMenuPageName);
+    RegisterScreen<UIWinPage, WinPageMediator, WinProxy>(registry, kWinPanelName);
 }
 
 }  // namespace game

@@ -14,7 +14,10 @@
 #include "framework/managers/GlobalMgr.h"
 #include "framework/screens/VUIMgr.h"
 #include "framework/screens/ScreenNames.h"
+#include "carving/ToolProxy.h"
+#include "engine/ui/Text.h"
 #include "menu/MenuProxy.h"
+#include "menu/UIWinPage.h"
 #include "net/NetNames.h"
 
 namespace startup_flow {
@@ -25,6 +28,11 @@ using game::GlobalData;
 using game::GlobalMgr;
 using game::MenuProxy;
 using game::UserData;
+
+// The official page's proxy as a finish leaves it, without a level behind it.
+struct FinishedLevel : game::ToolProxy {
+    void OnRegister() override {}
+};
 
 // The seeded adult "Ada" (player 2) has 300 coins, reached chapter 1 entry 3 of the main set and
 // holds the stars 3, 3, 2, 1 on the stages 1 to 4.
@@ -46,14 +54,36 @@ protected:
         GlobalMgr::Instance()->nowLevel =
             GameConfigs::Get().mainConfig.at(static_cast<std::size_t>(chapter)).configId.at(static_cast<std::size_t>(entry));
     }
-    // What the carving page does once a finish of the current level is judged.
+    // What the carving page does once a finish of the current level is judged: a finish that
+    // changed nothing since the proxy's registration opens the result page at once.
     void Finish(int stars) {
         menu->SaveTitleRate(GlobalMgr::Instance()->nowLevel, stars);
         if (stars > 0) menu->NextTitleIdx();
-        if (menu->ProgressChanged())
+        if (menu->ProgressChanged()) {
             menu->SaveAllData(true);
-        else
+        } else {
+            game::VUIMgr::Instance()->Show(game::kWinPanelName, game::UIType::PopUp);
             menu->SaveAllData(false);
+        }
+    }
+    // The official level's page state as the carving page leaves it for the result page.
+    void LeaveFinishedLevel(bool won, int stars) {
+        auto tool = std::make_shared<FinishedLevel>();
+        tool->finishWin = won;
+        tool->rateStar = stars;
+        context->facade().RegisterProxy(tool);
+    }
+    // The label of the result page's coin item, once its reward step has run.
+    std::string CoinItemText() {
+        auto page = game::VUIMgr::Instance()->GetPanel<game::UIWinPage>(game::kWinPanelName);
+        if (!page || !page->mapItemCg || !page->mapItemCg->gameObject().activeSelf()) return "<no coin item>";
+        engine::Transform* num = page->mapItemCg->transform().Find("Num");
+        auto text = num ? num->gameObject().GetComponent<engine::ui::Text>() : engine::Ref<engine::ui::Text>();
+        return text ? text->text : "<no label>";
+    }
+    int BalanceOnServer() {
+        engine::Json info = Await([&](game::NetMgr::ReplyCallback r) { net->RequestPlayerInfo(2, r); });
+        return info.is_object() && info["data"].is_object() ? info["data"].value("coin", -1) : -1;
     }
     static bool WinPanelOpen() { return game::VUIMgr::Instance()->IsActive(game::kWinPanelName); }
     static std::optional<game::SaveData> Saved() { return game::DataMgr::Instance()->ReadGameData<game::SaveData>(); }
@@ -108,16 +138,38 @@ TEST_F(ChapterProgressFlowTest, ALevelReportsReplyAppliesCoinsPlaceAndStarsAndOp
     EXPECT_EQ(LineCount("\"status\":0"), 2) << "sent and answered";
 }
 
-// A fresh proxy and a result that changes nothing: no report; only the file is written.
+// A fresh proxy and a result that changes nothing: no report; the file is written and the
+// result page is open at once.
 TEST_F(ChapterProgressFlowTest, AFinishThatChangesNothingOnlyWritesTheFile) {
     LogInWithTheMenu();
+    LeaveFinishedLevel(true, 3);
     Playing(0, 0);
     Finish(3);  // level 101 holds three stars already
     EXPECT_FALSE(menu->ProgressChanged());
     ASSERT_TRUE(Saved());
+    Step();
+    EXPECT_TRUE(WinPanelOpen());
     Step(30);
     EXPECT_EQ(LineCount("[PassCraft]"), 0);
     EXPECT_EQ(UserData::Get().curCoin, 300);
+}
+
+// The result page of a reported finish shows the coins the server granted, and the balance the
+// reply set is the one the server then reports.
+TEST_F(ChapterProgressFlowTest, TheResultPageShowsTheCoinsOfTheReplyAndTheBalanceIsTheServers) {
+    LogInWithTheMenu();
+    LeaveFinishedLevel(true, 3);
+    Main().subTitleIdx = 0;
+    Playing(1, 0);
+    Finish(3);
+    EXPECT_FALSE(WinPanelOpen()) << "it opens from the reply";
+    ASSERT_TRUE(WaitFor([&] { return WinPanelOpen(); }));
+    EXPECT_EQ(LineCount("[PassCraft] <color=#00F8FB>Request to"), 1);
+    RunFor(4.f);
+    EXPECT_EQ(CoinItemText(), "+ 20");
+    EXPECT_EQ(menu->getCost, 0) << "shown once";
+    EXPECT_EQ(UserData::Get().curCoin, 320);
+    EXPECT_EQ(BalanceOnServer(), UserData::Get().curCoin);
 }
 
 // The chapter-complete entry closing the first chapter goes out as the chapter report; the
@@ -136,6 +188,7 @@ TEST_F(ChapterProgressFlowTest, AChapterReportsReplySetsTheServersPlace) {
     EXPECT_EQ(Main().subTitleIdx, 0);
     menu->SaveAllData(menu->mainLockFlag);
     ASSERT_TRUE(WaitFor([&] { return LineCount("通关验证成功") == 1; }));
+    EXPECT_EQ(LineCount("[UpdateChapterData] <color=#00F8FB>Request to http://127.0.0.1"), 1);
     EXPECT_EQ(Main().mainTitleIdx, 1);
     EXPECT_EQ(Main().subTitleIdx, 3);
     EXPECT_EQ(Stars(101), 3) << "no stars change";

@@ -23,6 +23,7 @@
 #include "engine/assets/AssetRef.h"
 #include "engine/assets/Template.h"
 #include "engine/platform/Paths.h"
+#include "engine/text/Split.h"
 #include "support/SourceLiterals.h"
 
 namespace startup_flow {
@@ -171,6 +172,35 @@ TEST_F(ContentCheckTest, EverySoundIdInTheCodeIsAClipOfTheAudioBundle) {
     for (const auto& l : ids) {
         SCOPED_TRACE(l.text + " in " + l.file);
         EXPECT_TRUE(HasAsset(kAudio, l.text, "AudioClip"));
+    }
+}
+
+// The loading page shows a chapter's tip as the text of its first two parts and the picture
+// "Tip" + its third part: every chapter of both content sets has tips, each with both.
+TEST_F(ContentCheckTest, EveryChaptersLoadingTipsHaveTheirTextsAndPictures) {
+    for (int set = 0; set < 2; ++set) {
+        const std::string bundleName = "dlc" + std::to_string(set) + "/runtime";
+        SCOPED_TRACE(bundleName);
+        auto bundle = context->bundles().Load(bundleName);
+        ASSERT_TRUE(bundle);
+        auto table = bundle->LoadAsset<engine::TextAsset>("chapter" + std::to_string(set));
+        ASSERT_TRUE(table);
+        const auto chapters = engine::ParseJson(table->text(), "chapters");
+        ASSERT_TRUE(chapters && chapters->is_array() && !chapters->empty());
+        for (const auto& chapter : *chapters) {
+            const auto tips = chapter.value("tipId", engine::Json::array());
+            EXPECT_FALSE(tips.empty()) << chapter.dump();
+            for (const auto& tip : tips) {
+                SCOPED_TRACE(tip.dump());
+                ASSERT_TRUE(tip.is_string());
+                const std::string id = tip.get<std::string>();
+                const auto parts = engine::SplitText(id, '_');
+                ASSERT_EQ(parts.size(), 3u);
+                const std::string key = std::string(parts[0]) + "_" + std::string(parts[1]);
+                EXPECT_TRUE(texts.contains(key)) << key;
+                EXPECT_TRUE(HasAsset(kRuntime, "Tip" + std::string(parts[2]), "Sprite"));
+            }
+        }
     }
 }
 

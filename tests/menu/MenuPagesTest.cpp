@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "data/GameSettingData.h"
+#include "engine/mvc/Mediator.h"
+#include "framework/screens/LanguageSwitch.h"
 #include "menu/MenuFixture.h"
 
 namespace menu_test {
@@ -97,6 +99,48 @@ TEST_F(MenuPagesTest, ChapterNumbersAreChineseNumeralsOnlyInTheChineseLanguages)
         game::GameSettingData::SetLanguage(c.language);
         EXPECT_EQ(MenuProxy::NumberToChinese(c.num), c.text);
     }
+}
+
+// Who hears the menu page's call to rewrite its texts.
+class LayoutProbe : public engine::mvc::Mediator {
+public:
+    explicit LayoutProbe(int& heard) : Mediator("LayoutProbe", {}), heard_(heard) {}
+    std::vector<std::string> ListNotificationInterests() const override { return {"SetLayoutSpacing"}; }
+    void HandleNotification(const engine::mvc::Notification&) override { ++heard_; }
+
+private:
+    int& heard_;
+};
+
+// After a language change every live switch of the menu's screens shows the new language, a
+// destroyed one is passed over, and the menu page is then asked to rewrite its texts.
+TEST_F(MenuPagesTest, ALanguageRefreshSkipsDestroyedSwitchesThenRewritesTheTexts) {
+    int heard = 0;
+    context->facade().RegisterMediator(std::make_shared<LayoutProbe>(heard));
+    game::GameSettingData::SetLanguage("English");
+    auto english = engine::GameObject::Create("En");
+    auto japanese = engine::GameObject::Create("Ja");
+    auto live = engine::GameObject::Create("Live")->AddComponent<game::AutoObjectChange>();
+    live->languages = {"English", "Japanese"};
+    live->objects = {english, japanese};
+    auto goneObject = engine::GameObject::Create("GoneText");
+    auto gone = engine::GameObject::Create("Gone")->AddComponent<game::AutoObjectChange>();
+    gone->languages = {"Japanese"};
+    gone->objects = {goneObject};
+    Step();
+    ASSERT_EQ(menu->AObjectChange.size(), 2u);
+    EXPECT_TRUE(english->activeSelf());
+    EXPECT_FALSE(goneObject->activeSelf());
+    engine::Destroy(&gone->gameObject());
+    Step();
+
+    game::GameSettingData::SetLanguage("Japanese");
+    menu->RefreshUIChange();
+    EXPECT_FALSE(english->activeSelf());
+    EXPECT_TRUE(japanese->activeSelf());
+    EXPECT_FALSE(goneObject->activeSelf()) << "its switch is gone";
+    EXPECT_EQ(menu->AObjectChange.size(), 2u) << "still listed, skipped";
+    EXPECT_EQ(heard, 1);
 }
 
 class LoadingTipsTest : public MenuFixture {

@@ -155,26 +155,29 @@ TEST_F(ProgressReportTest, AReplyOverridesTheLocalProgress) {
     }
 }
 
-// No reply, a refusal, or a reply that cannot be read: nothing changes and no result page opens.
+// No reply, a refusal, or a reply that cannot be read: the progress and the coins stay as they
+// are. Without a reply nothing opens (the request layer resends); a refusal or an unreadable
+// reply still ends the finish with the result page, on the local result and without coins.
 TEST_F(ProgressReportTest, AReplyThatIsNoneRefusedOrUnreadableChangesNothing) {
     struct Case {
         const char* what;
         Json reply;
         engine::LogLevel level;
         const char* line;  // "" for none
+        bool opens;
     };
     const Case cases[] = {
-        {"none", nullptr, engine::LogLevel::Info, ""},
-        {"refused", {{"success", false}}, engine::LogLevel::Warning, "通关验证失败"},
-        {"success not true", {{"success", "yes"}, {"coin", 9}}, engine::LogLevel::Warning, "通关验证失败"},
+        {"none", nullptr, engine::LogLevel::Info, "", false},
+        {"refused", {{"success", false}}, engine::LogLevel::Warning, "通关验证失败", true},
+        {"success not true", {{"success", "yes"}, {"coin", 9}}, engine::LogLevel::Warning, "通关验证失败", true},
         {"no coins", {{"success", true}, {"add", 1}, {"section", "010-000"}, {"index", 3}, {"status", 2}},
-         engine::LogLevel::Error, "cannot be applied"},
+         engine::LogLevel::Error, "cannot be applied", true},
         {"a section of the wrong kind", WithSection(PassReply(9, 1, "", 3, 2), 12), engine::LogLevel::Error,
-         "cannot be applied"},
+         "cannot be applied", true},
         // Both the reader's line and the refusal name the text.
-        {"a section that is no progress text", PassReply(9, 1, "01a-000", 3, 2), engine::LogLevel::Error, "01a"},
+        {"a section that is no progress text", PassReply(9, 1, "01a-000", 3, 2), engine::LogLevel::Error, "01a", true},
         {"a coin count of the wrong kind", WithCoin(PassReply(9, 1, "010-000", 3, 2), Json::array()),
-         engine::LogLevel::Error, "cannot be applied"},
+         engine::LogLevel::Error, "cannot be applied", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,7 +185,8 @@ TEST_F(ProgressReportTest, AReplyThatIsNoneRefusedOrUnreadableChangesNothing) {
         Reached(2, 2);
         Stars(301) = 2;
         UserData::Get().curCoin = 40;
-        menu->getCost = 0;
+        // Coins of an earlier report that no page showed are not shown for this one.
+        menu->getCost = 7;
         if (*c.line) {
             testing_support::ExpectLog logged(c.level, c.line);
             menu->PassCraftCallBack(c.reply);
@@ -190,12 +194,30 @@ TEST_F(ProgressReportTest, AReplyThatIsNoneRefusedOrUnreadableChangesNothing) {
             menu->PassCraftCallBack(c.reply);
         }
         EXPECT_EQ(UserData::Get().curCoin, 40);
-        EXPECT_EQ(menu->getCost, 0);
+        EXPECT_EQ(menu->getCost, c.opens ? 0 : 7);
         EXPECT_EQ(Main().mainTitleIdx, 2);
         EXPECT_EQ(Main().subTitleIdx, 2);
         EXPECT_EQ(Stars(301), 2);
-        EXPECT_FALSE(WinPanelOpen());
+        EXPECT_EQ(WinPanelOpen(), c.opens);
+        game::VUIMgr::Instance()->Close(game::kWinPanelName);
     }
+}
+
+// The request layer calls back with nothing when a report goes unanswered, and again with the
+// reply once its resend goes through: that late call applies the reply and opens the page once.
+TEST_F(ProgressReportTest, ALateReplyAfterNoneOpensTheResultPageOnce) {
+    Reached(1, 1);
+    Playing(1, 1);
+    UserData::Get().curCoin = 40;
+    menu->PassCraftCallBack(nullptr);
+    Step(5);
+    EXPECT_FALSE(WinPanelOpen());
+    EXPECT_EQ(UserData::Get().curCoin, 40);
+    menu->PassCraftCallBack(PassReply(55, 15, "012-000", Stage(202), 3));
+    Step();
+    EXPECT_TRUE(WinPanelOpen());
+    EXPECT_EQ(UserData::Get().curCoin, 55);
+    EXPECT_EQ(LineCount("Open UI <color=green>UIWinPanel"), 1);
 }
 
 TEST_F(ProgressReportTest, TheChapterReportsReplySetsTheProgressOfBothSetsAndNoStars) {

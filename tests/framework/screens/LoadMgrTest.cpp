@@ -218,7 +218,7 @@ TEST(LoadMgrTipLayout, AttributionGoesToALineOfItsOwnPaddedTowardsTheRight) {
 TEST_F(LoadMgrTest, TipIsTheTextOfItsFirstTwoPartsLaidOutForThePanelWidth) {
     const std::string tip = "Two pieces, one joint, no nails at all: the tenon holds by its fit.—Old saying";
     SetTipText("T_7", tip);
-    context->facade().RegisterProxy(std::make_shared<TipProxy>("T_7_3"));
+    context->facade().RegisterProxy(std::make_shared<TipProxy>("T_7_9"));
     struct Case {
         const char* language;
         int lineChars;  // 1080 units over 18, or over 45 for Chinese
@@ -227,7 +227,7 @@ TEST_F(LoadMgrTest, TipIsTheTextOfItsFirstTwoPartsLaidOutForThePanelWidth) {
     for (const Case& c : {Case{"English", 60, false}, Case{"Chinese", 24, true}}) {
         SCOPED_TRACE(c.language);
         game::GameSettingData::SetLanguage(c.language);
-        testing_support::ExpectLog picture(engine::LogLevel::Warning, "no tip picture \"Tip3\"");
+        testing_support::ExpectLog picture(engine::LogLevel::Warning, "no tip picture \"Tip9\"");
         load->FadeToScene(kTarget, load->gameObject(), {});
         const auto expected = LoadMgr::LayoutTip(tip, c.lineChars, c.chinese);
         EXPECT_EQ(page->Text_poetry->text, expected.text);

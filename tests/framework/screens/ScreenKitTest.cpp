@@ -149,6 +149,7 @@ TEST_F(ScreenKitTest, EveryScreenOfTheGameIsItsTemplatesPageViewAndMediator) {
         {"UIToolPage", "UIToolPage", "ToolPageMediator", "ToolProxy", "WoodScene", "ToolCanvas/UIToolPage"},
         {"UISelectScenePanel", "UISelectScenePanel", "", ""},
         {game::kMenuPageName, "UIMenuPage", "MenuPageMediator", "", "MenuScene", "MenuCanvas/UIMenuPage"},
+        {game::kWinPanelName, "UIWinPage", "WinPageMediator", "WinProxy"},
     };
     const game::ScreenTable* table = registry.FindState<game::ScreenTable>();
     ASSERT_NE(table, nullptr);
@@ -213,6 +214,13 @@ TEST_F(ScreenKitTest, PageViewsKeepThePropertyNamesOfTheirTemplates) {
           "textPoint:Text"}},
         {"SelectPanelCtrl", {"mainGroup:CanvasGroup", "image:Image", "text:Text", "btnClose:Button", "btnGo:Button"}},
         {"RenamePanelCtrl", {"canvasGroup:CanvasGroup", "mainGroup:CanvasGroup"}},
+        {"UIWinPage",
+         {"winAnimator:Animator", "btn_continueFaild:Button", "btn_finishWin:Button", "btn_restartFaild:Button",
+          "btn_finishFaild:Button", "btn_backFixS:Button", "btn_backFixF:Button", "btn_setRiddle:Button",
+          "btn_rotateFix:Button", "btn_support:Button", "btn_sharePanel:Button", "btn_customModify:Button",
+          "btn_customClose:Button", "mapItemCg:CanvasGroup", "StepShowCg:CanvasGroup", "successCg:CanvasGroup",
+          "continueCg:CanvasGroup", "failedCg:CanvasGroup", "tipCg:CanvasGroup", "failTipCg:CanvasGroup",
+          "remainCg:CanvasGroup", "aeraTip:GameObject"}},
         {"LogoMgr",
          {"menuScene:", "mediaPlayer:MediaPlayer", "vedioPlayerGanvasGroup:CanvasGroup", "logViewer:GameObject",
           "eventSystem:GameObject"}},

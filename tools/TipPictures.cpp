@@ -1,0 +1,77 @@
+// The loading tips' pictures ("Tip<n>" of "share/runtime", n the last part of a chapter's tip id):
+// a joint drawn flat on paper, one kind of joint a picture, so the loading page shows the craft
+// the tip speaks of, on a card with rounded corners. The shapes are rectangles of side grain in
+// two woods.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "Canvas.h"
+#include "Generators.h"
+
+namespace assetgen {
+
+namespace {
+
+constexpr int kSize = 256;
+constexpr float kCornerRadius = 24;
+constexpr Rgba kPaper{0.95f, 0.90f, 0.80f, 1};
+constexpr Rgba kLight{0.86f, 0.68f, 0.44f, 1};
+constexpr Rgba kDark{0.58f, 0.38f, 0.22f, 1};
+constexpr Rgba kLine{0.36f, 0.23f, 0.12f, 1};
+
+struct Box {
+    int x0, y0, x1, y1;
+    const Rgba* wood;
+};
+
+void FillBox(Canvas& canvas, const Box& box) {
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x) {
+            const bool edge = x - box.x0 < 3 || box.x1 - 1 - x < 3 || y - box.y0 < 3 || box.y1 - 1 - y < 3;
+            // Fine grain lines along the piece's longer side.
+            const bool along = box.x1 - box.x0 >= box.y1 - box.y0;
+            const bool grain = ((along ? y : x) % 9) == 0;
+            canvas.at(x, y) = edge ? kLine : (grain ? Over(*box.wood, kLine, 0.18f) : *box.wood);
+        }
+}
+
+// 1: a through mortise and tenon; 2: an end half lap; 3: a bridle joint.
+const std::array<std::array<Box, 3>, 3> kJoints{{
+    {{{40, 100, 150, 156, &kLight}, {150, 40, 206, 216, &kDark}, {150, 114, 206, 142, &kLight}}},
+    {{{40, 100, 170, 156, &kLight}, {130, 128, 216, 156, &kDark}, {130, 100, 170, 128, &kLight}}},
+    {{{40, 110, 160, 146, &kLight}, {150, 60, 216, 110, &kDark}, {150, 146, 216, 196, &kDark}}},
+}};
+
+// The card: paper inside a rounded square, clear outside it, its edge smoothed over a pixel.
+void FillCard(Canvas& canvas) {
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float half = kSize / 2.f;
+            const float qx = std::abs(x + 0.5f - half) - (half - kCornerRadius);
+            const float qy = std::abs(y + 0.5f - half) - (half - kCornerRadius);
+            const float outside = std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) -
+                                  kCornerRadius;
+            Rgba paper = kPaper;
+            paper.a = std::clamp(0.5f - outside, 0.f, 1.f);
+            canvas.at(x, y) = paper;
+        }
+}
+
+}  // namespace
+
+bool GenerateTipPictures(const std::filesystem::path& bundleDir, BundleListing& listing) {
+    for (std::size_t i = 0; i < kJoints.size(); ++i) {
+        Canvas canvas(kSize, kSize);
+        FillCard(canvas);
+        for (const Box& box : kJoints[i]) FillBox(canvas, box);
+        const std::string name = "Tip" + std::to_string(i + 1);
+        const std::string file = "ui/tips/" + name + ".png";
+        if (!canvas.WritePng(bundleDir / file)) return false;
+        listing.Add(name, "Sprite", file, {{"ppu", 100}});
+    }
+    return true;
+}
+
+}  // namespace assetgen
