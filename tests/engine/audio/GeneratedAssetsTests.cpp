@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -142,8 +143,11 @@ TEST_F(GeneratedAssetsTest, BlockBundlesListTheirTemplatesAndMeshes) {
             }
         }
         EXPECT_GE(templates, 6);
-        EXPECT_EQ(meshes * 2, templates);  // one shell per sub part, one sub part per main block
-        EXPECT_TRUE(fs::is_directory(fs::path(root) / set / "craft"));
+        ASSERT_TRUE(fs::is_directory(fs::path(root) / set / "craft"));
+        // One main block a level, one shell a sub part, and a level has one sub part or more.
+        const auto levels = static_cast<int>(std::distance(fs::directory_iterator(fs::path(root) / set / "craft"), fs::directory_iterator()));
+        EXPECT_EQ(templates, levels + meshes);
+        EXPECT_GE(meshes, levels);
     }
 }
 
