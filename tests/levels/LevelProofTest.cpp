@@ -102,39 +102,51 @@ TEST_F(LevelProofTest, TheCommittedRecordsTablesAndRecipesAreWhatTheDescriptions
     }
 }
 
-// Each unturned mating part at its win place fills none of the cells the plan keeps and bears on
-// at least one of them face to face: the parts of the joint fit, and they meet.
-TEST_F(LevelProofTest, EveryUnturnedMateAtItsWinPlaceFitsThePlanAndMeetsIt) {
+// Each unturned mating part at its win place fills none of the cells the plan keeps nor any of
+// another unturned part, and bears face to face on the block or on another part: the parts of
+// the joint fit, and each meets the joint.
+TEST_F(LevelProofTest, EveryUnturnedMateAtItsWinPlaceFitsAndMeetsTheJoint) {
+    using Centre = std::array<double, 3>;
+    auto centre = [](int i, int n) { return (static_cast<double>(i) - 0.5 * (n - 1)) * levelgen::kCell; };
+    auto distance = [](const Centre& a, const Centre& b) {
+        return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    };
     int checked = 0;
     for (int dlc : {0, 1})
         for (const levelgen::Level& level : ReadSet(dlc).levels) {
             const auto& config = level.record.Config;
             const int nx = config.Subsection[0], ny = config.Subsection[1], nz = config.Subsection[2];
-            auto centre = [](int i, int n) { return (static_cast<double>(i) - 0.5 * (n - 1)) * levelgen::kCell; };
-            std::vector<std::array<double, 3>> kept;
+            // The block as the plan keeps it first, then each unturned mate's cells.
+            std::vector<std::vector<Centre>> parts(1);
             for (const std::string& name : level.record.WinDetail[0].ObjIndex) {
                 const int n = *game::ToolProxyRecords::CellNumberOfName(name) - 1;
-                kept.push_back({centre(n % nx, nx), centre(n / nx % ny, ny), centre(n / (nx * ny), nz)});
+                parts[0].push_back({centre(n % nx, nx), centre(n / nx % ny, ny), centre(n / (nx * ny), nz)});
             }
             for (std::size_t k = 0; k < config.SubParts.size(); ++k) {
                 const auto& part = config.SubParts[k];
                 if (part.VecInfo.FinishRotate != game::ToolProxyRecords::Triple{0, 0, 0} || part.WinDirection.empty()) continue;
-                SCOPED_TRACE(fmt::format("level {}, mate {}", level.level, k));
                 const engine::Vector3 at = game::MethodExtend::ToVector3(part.WinDirection.back().MotionAction);
                 const levelgen::Json& t = level.templates[k + 1];
                 const int mx = t["size"][0], my = t["size"][1], mz = t["size"][2];
-                int touching = 0;
+                parts.emplace_back();
                 for (int z = 0; z < mz; ++z)
                     for (int y = 0; y < my; ++y)
-                        for (int x = 0; x < mx; ++x) {
-                            if (t["layers"][z][y].get<std::string>()[static_cast<std::size_t>(x)] != '#') continue;
-                            const std::array<double, 3> c{at.x + centre(x, mx), at.y + centre(y, my), at.z + centre(z, mz)};
-                            for (const auto& b : kept) {
-                                const double d = std::sqrt((c[0] - b[0]) * (c[0] - b[0]) + (c[1] - b[1]) * (c[1] - b[1]) + (c[2] - b[2]) * (c[2] - b[2]));
-                                EXPECT_GT(d, 0.5 * levelgen::kCell) << "cell " << x << "," << y << "," << z << " fills a kept cell";
-                                touching += std::abs(d - levelgen::kCell) < 1e-3;
-                            }
+                        for (int x = 0; x < mx; ++x)
+                            if (t["layers"][z][y].get<std::string>()[static_cast<std::size_t>(x)] == '#')
+                                parts.back().push_back({at.x + centre(x, mx), at.y + centre(y, my), at.z + centre(z, mz)});
+            }
+            for (std::size_t m = 1; m < parts.size(); ++m) {
+                SCOPED_TRACE(fmt::format("level {}, unturned mate {}", level.level, m - 1));
+                int touching = 0;
+                for (std::size_t other = 0; other < parts.size(); ++other) {
+                    if (other == m) continue;
+                    for (const Centre& c : parts[m])
+                        for (const Centre& b : parts[other]) {
+                            const double d = distance(c, b);
+                            EXPECT_GT(d, 0.5 * levelgen::kCell) << "a cell fills one of part " << other << " (0: the block)";
+                            touching += std::abs(d - levelgen::kCell) < 1e-3;
                         }
+                }
                 EXPECT_GT(touching, 0) << "the mate meets nothing";
                 ++checked;
             }
