@@ -172,6 +172,7 @@ TEST_F(LevelProofTest, TheGeneratorRefusesWhatTheGameWouldRefuse) {
         {"a plan letter that is no half", "/plans/0/layers/0/0", "X#####", "is no cell a plan knows"},
         {"a plan of another size", "/plans/0/layers", levelgen::Json::parse(R"([["######", "######"]])"), "not the block's size"},
         {"no stars", "/stars", levelgen::Json::object(), "\"stars\" needs"},
+        {"a mate's wood that is no number", "/mates/0/wood", "oak", "wrong kind"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -208,7 +208,9 @@ std::optional<Piece> HalfPiece(int cell, char letter) {
     return std::nullopt;
 }
 
-std::optional<Level> MakeLevel(const Json& d, std::string& why) {
+namespace {
+
+std::optional<Level> MakeLevelFrom(const Json& d, std::string& why) {
     if (!d.is_object() || !d.value("level", Json()).is_number_integer() || !d.value("stage", Json()).is_number_integer())
         return why = "a description needs \"level\" and \"stage\"", std::nullopt;
     Level level;
@@ -310,6 +312,19 @@ std::optional<Level> MakeLevel(const Json& d, std::string& why) {
                           {"tip", stars["tip"]},
                           {"cost", stars["cost"]}};
     return level;
+}
+
+}  // namespace
+
+std::optional<Level> MakeLevel(const Json& description, std::string& why) {
+    // A value of the wrong kind (a number where layers belong) is a fault of the description, told
+    // like any other.
+    try {
+        return MakeLevelFrom(description, why);
+    } catch (const Json::exception& e) {
+        why = std::string("a value of the wrong kind: ") + e.what();
+        return std::nullopt;
+    }
 }
 
 std::optional<ContentSet> ReadContentSet(const std::filesystem::path& dir, std::string& why) {
