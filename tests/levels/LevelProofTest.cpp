@@ -23,6 +23,7 @@
 #include "framework/util/MethodExtendValue.h"
 #include "engine/render/MeshSplitter.h"
 #include "levelgen/LevelGen.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -192,6 +193,41 @@ TEST_F(LevelProofTest, TheGeneratorRefusesWhatTheGameWouldRefuse) {
         EXPECT_NEAR(engine::MeshVolume(*piece->mesh), 0.5 * std::pow(levelgen::kCell, 3), 1e-9);
     }
     EXPECT_EQ(names.size(), 4u);
+}
+
+// A content set is refused as the game's table reader would refuse it, or where its stage table
+// would not say what the descriptions mean.
+TEST_F(LevelProofTest, AContentSetTheGameCouldNotReadIsRefused) {
+    const levelgen::Json base = levelgen::Json::parse(FileText(kSource / "tools/levels/dlc0/101.json"));
+    const struct Row {
+        const char* name;
+        std::vector<int> stages;               // one level a stage, ids 1001, 1002, ...
+        std::vector<std::vector<int>> chapters;  // their ids by chapter
+        const char* why;
+    } rows[] = {
+        {"a chapter of eleven levels", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+         {{1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011}}, "at most 10 a chapter"},
+        {"a level in no chapter", {1, 2}, {{1001}}, "level 1002 is in no chapter"},
+        {"a level in two chapters", {1, 2}, {{1001, 1002}, {1002}}, "in two chapters"},
+        {"a chapter naming an undescribed level", {1}, {{1001, 1009}}, "which no file describes"},
+        {"a stage missing", {1, 3}, {{1001, 1002}}, "2 is missing"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        testing_support::TempDir dir("levelset");
+        for (std::size_t i = 0; i < row.stages.size(); ++i) {
+            levelgen::Json d = base;
+            d["level"] = 1001 + static_cast<int>(i);
+            d["stage"] = row.stages[i];
+            std::ofstream(dir / (std::to_string(1001 + i) + ".json")) << d.dump();
+        }
+        levelgen::Json chapters = levelgen::Json::array();
+        for (std::size_t c = 0; c < row.chapters.size(); ++c) chapters.push_back({{"id", c + 1}, {"configId", row.chapters[c]}});
+        std::ofstream(dir / "chapters.json") << levelgen::Json{{"dlc", 0}, {"bundle", "dlc0/runtime"}, {"chapters", chapters}}.dump();
+        std::string why;
+        EXPECT_FALSE(levelgen::ReadContentSet(dir.path(), why));
+        EXPECT_NE(why.find(row.why), std::string::npos) << why;
+    }
 }
 
 // Each plan's pieces, rebuilt from their names on the freshly built block as the hints and undo

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "carving/CellComponents.h"
+#include "data/GameConfigs.h"
 #include "engine/json/Record.h"
 #include "engine/render/MeshSplitter.h"
 
@@ -361,12 +362,21 @@ std::optional<ContentSet> ReadContentSet(const std::filesystem::path& dir, std::
         if (stage != expected++) return why = fmt::format("the stages do not run 1..{}: {} is missing", byStage.size(), expected - 1), std::nullopt;
         set.levels.push_back(std::move(level));
     }
+    // The progress text names a chapter in two digits and a level of it in one, so the game refuses
+    // a table with more.
+    if (set.chapters.size() > game::GameConfigs::kMaxChapters)
+        return why = fmt::format("{} chapters; the game takes at most {}", set.chapters.size(), game::GameConfigs::kMaxChapters), std::nullopt;
     std::set<int> named;
-    for (const Json& chapter : set.chapters)
+    for (const Json& chapter : set.chapters) {
+        if (chapter.value("configId", Json::array()).size() > game::GameConfigs::kMaxLevelsPerChapter)
+            return why = fmt::format("chapter {} has {} levels; the game takes at most {} a chapter", chapter.value("id", 0),
+                                     chapter["configId"].size(), game::GameConfigs::kMaxLevelsPerChapter),
+                   std::nullopt;
         for (const Json& id : chapter.value("configId", Json::array())) {
             if (!levels.count(id.get<int>())) return why = fmt::format("chapter {} names level {}, which no file describes", chapter.value("id", 0), id.get<int>()), std::nullopt;
             if (!named.insert(id.get<int>()).second) return why = fmt::format("level {} is in two chapters", id.get<int>()), std::nullopt;
         }
+    }
     for (int level : levels)
         if (!named.count(level)) return why = fmt::format("level {} is in no chapter", level), std::nullopt;
     return set;
