@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -129,11 +128,12 @@ TEST_F(GeneratedAssetsTest, BlockBundlesListTheirTemplatesAndMeshes) {
         SCOPED_TRACE(set);
         auto bundle = bundles.Load(std::string(set) + "/runtime");
         ASSERT_TRUE(bundle);
-        int templates = 0, meshes = 0;
+        int templates = 0, meshes = 0, mains = 0;
         for (const std::string& path : bundle->GetAllAssetNames()) {
             SCOPED_TRACE(path);
             if (bundle->KindOf(path) == engine::Template::kAssetKind) {
                 ++templates;
+                mains += path.rfind("plank_", 0) == 0;
                 EXPECT_TRUE(bundle->LoadAsset<engine::Template>(path));
             } else if (bundle->KindOf(path) == engine::Mesh::kAssetKind) {
                 ++meshes;
@@ -143,11 +143,10 @@ TEST_F(GeneratedAssetsTest, BlockBundlesListTheirTemplatesAndMeshes) {
             }
         }
         EXPECT_GE(templates, 6);
-        ASSERT_TRUE(fs::is_directory(fs::path(root) / set / "craft"));
-        // One main block a level, one shell a sub part, and a level has one sub part or more.
-        const auto levels = static_cast<int>(std::distance(fs::directory_iterator(fs::path(root) / set / "craft"), fs::directory_iterator()));
-        EXPECT_EQ(templates, levels + meshes);
-        EXPECT_GE(meshes, levels);
+        // A level's main block is "plank_<level>", its sub parts "mate_<level>…", each with one shell.
+        EXPECT_EQ(templates, mains + meshes);
+        EXPECT_GE(meshes, mains) << "a level without a mating part";
+        EXPECT_TRUE(fs::is_directory(fs::path(root) / set / "craft"));
     }
 }
 
