@@ -23,6 +23,7 @@
 #include "framework/util/MethodExtendValue.h"
 #include "engine/render/MeshSplitter.h"
 #include "levelgen/LevelGen.h"
+#include "menu/MenuProxy.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -193,6 +194,18 @@ TEST_F(LevelProofTest, TheGeneratorRefusesWhatTheGameWouldRefuse) {
         EXPECT_NEAR(engine::MeshVolume(*piece->mesh), 0.5 * std::pow(levelgen::kCell, 3), 1e-9);
     }
     EXPECT_EQ(names.size(), 4u);
+}
+
+// The menu counts a fixed number of official levels in each set; the descriptions may not pass
+// it (until the catalogue is complete they stay below).
+TEST_F(LevelProofTest, NoContentSetDescribesMoreLevelsThanTheMenuCounts) {
+    const game::MenuProxy menu;
+    for (int dlc : {0, 1}) {
+        SCOPED_TRACE(fmt::format("content set {}", dlc));
+        const auto described = static_cast<int>(ReadSet(dlc).levels.size());
+        EXPECT_GT(described, 0);
+        EXPECT_LE(described, menu.chapterCount[static_cast<std::size_t>(dlc)]);
+    }
 }
 
 // A content set is refused as the game's table reader would refuse it, or where its stage table
