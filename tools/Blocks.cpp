@@ -3,7 +3,8 @@
 // corner indices every cut label and stored piece name is made of, so the cell is written from
 // the engine's own cube and never edited by hand.
 //
-// A recipe (tools/blocks/dlc<n>.json) lists a content set's templates and levels:
+// A recipe (tools/blocks/dlc<n>.json, written from the level descriptions by `--levels`) lists a
+// content set's templates and levels:
 //   {"bundle": "dlc0/runtime", "levelBundles": "dlc0/craft",
 //    "templates": [{"name": "plank_6x2x2", "size": [6, 2, 2]},
 //                  {"name": "mate_halflap", "size": [2, 2, 6], "layers": [["..", "##"], ...]}],

@@ -48,8 +48,4 @@ bool GenerateBlockTemplates(const std::filesystem::path& recipeFile, const std::
 bool GenerateBlueprints(const std::filesystem::path& recipeFile, const std::filesystem::path& recordsRoot,
                         const std::filesystem::path& root, BundleListing& listing);
 
-// The piece names of the plans a recipe draws as layers, into the committed level records under
-// the assets root (tools/Plans.cpp tells the notation).
-bool WriteLevelPlans(const std::filesystem::path& recipeFile, const std::filesystem::path& assetsRoot);
-
 }  // namespace assetgen

@@ -2,8 +2,9 @@
 // "share/runtime" (wood textures, UI sprites, backgrounds, the cell mesh, the menu's titles) and
 // "share/audio" (sound effects and music) under the root, and for each recipe its content set's block templates and level
 // bundles, each with its bundle.json.
-// `joinery_assetgen --plans <assets root> <block recipe>...` instead writes the recipes' plans into
-// the committed level records (Plans.cpp).
+// `joinery_assetgen --levels <assets root> <descriptions folder> <block recipe>` instead makes a
+// content set's level records, stage and chapter tables and block recipe from its level
+// descriptions (levelgen/LevelGen.h).
 // The listings are written last, so a run that fails leaves no listing naming missing files.
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "Generators.h"
+#include "levelgen/LevelGen.h"
 
 namespace {
 
@@ -28,14 +30,18 @@ bool WriteListing(const std::filesystem::path& dir, const assetgen::BundleListin
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::string_view(argv[1]) == "--plans") {
-        if (argc < 3) {
-            std::fprintf(stderr, "usage: joinery_assetgen --plans <assets root> <block recipe>...\n");
+    if (argc >= 2 && std::string_view(argv[1]) == "--levels") {
+        if (argc != 5) {
+            std::fprintf(stderr, "usage: joinery_assetgen --levels <assets root> <descriptions folder> <block recipe>\n");
             return 2;
         }
-        bool ok = true;
-        for (int i = 3; ok && i < argc; ++i) ok = assetgen::WriteLevelPlans(argv[i], argv[2]);
-        return ok ? 0 : 1;
+        std::string why;
+        auto set = levelgen::ReadContentSet(argv[3], why);
+        if (!set || !levelgen::WriteContentSet(*set, argv[2], argv[4], why)) {
+            std::fprintf(stderr, "joinery_assetgen: %s\n", why.c_str());
+            return 1;
+        }
+        return 0;
     }
     if (argc < 2) {
         std::fprintf(stderr, "usage: joinery_assetgen <output root> [--records <assets root>] [<block recipe>...]\n");

@@ -179,9 +179,10 @@ TEST_F(ChapterProgressFlowTest, AChapterReportsReplySetsTheServersPlace) {
     auto& first = GameConfigs::Get().mainConfig.at(0).configId;
     first.push_back(199);
     GlobalData::Get().stageIdToId[199] = 50;
+    const int closing = static_cast<int>(first.size()) - 1;  // the chapter-complete entry
     Main().mainTitleIdx = 0;
-    Main().subTitleIdx = 4;
-    Playing(0, 4);
+    Main().subTitleIdx = closing;
+    Playing(0, closing);
     menu->NextTitleIdx();
     ASSERT_TRUE(menu->mainLockFlag);
     EXPECT_EQ(Main().mainTitleIdx, 1);

@@ -199,11 +199,12 @@ TEST_F(GeneratedAssetsTest, BlockBundlesListTheirTemplatesAndMeshes) {
         SCOPED_TRACE(set);
         auto bundle = bundles.Load(std::string(set) + "/runtime");
         ASSERT_TRUE(bundle);
-        int templates = 0, meshes = 0;
+        int templates = 0, meshes = 0, mains = 0;
         for (const std::string& path : bundle->GetAllAssetNames()) {
             SCOPED_TRACE(path);
             if (bundle->KindOf(path) == engine::Template::kAssetKind) {
                 ++templates;
+                mains += path.rfind("plank_", 0) == 0;
                 EXPECT_TRUE(bundle->LoadAsset<engine::Template>(path));
             } else if (bundle->KindOf(path) == engine::Mesh::kAssetKind) {
                 ++meshes;
@@ -213,7 +214,9 @@ TEST_F(GeneratedAssetsTest, BlockBundlesListTheirTemplatesAndMeshes) {
             }
         }
         EXPECT_GE(templates, 6);
-        EXPECT_EQ(meshes * 2, templates);  // one shell per sub part, one sub part per main block
+        // A level's main block is "plank_<level>", its sub parts "mate_<level>…", each with one shell.
+        EXPECT_EQ(templates, mains + meshes);
+        EXPECT_GE(meshes, mains) << "a level without a mating part";
         EXPECT_TRUE(fs::is_directory(fs::path(root) / set / "craft"));
     }
 }

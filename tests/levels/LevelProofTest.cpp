@@ -1,0 +1,343 @@
+// The proof of every shipped official level, from its description (tools/levels/): the committed
+// record and tables are what the generator makes of it, the intended carving of each plan is an
+// exact match won with three stars by the scripted solver through the page's own cuts and
+// removals, a carving one cell short loses with that plan shown as the closest, and every piece a
+// plan names is cut again, as the hints and undo rebuild a piece from its labels, into exactly
+// the piece the generator cut.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "carving/core/FinishFixture.h"
+#include "data/GameConfigs.h"
+#include "data/UserData.h"
+#include "engine/render/MeshFilter.h"
+#include "framework/util/MethodExtendValue.h"
+#include "engine/render/MeshSplitter.h"
+#include "levelgen/LevelGen.h"
+#include "menu/MenuProxy.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const std::filesystem::path kSource = JOINERY_TEST_SOURCE_DIR;
+
+std::string FileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+levelgen::ContentSet ReadSet(int dlc) {
+    std::string why;
+    auto set = levelgen::ReadContentSet(kSource / "tools/levels" / ("dlc" + std::to_string(dlc)), why);
+    EXPECT_TRUE(set) << why;
+    return set ? std::move(*set) : levelgen::ContentSet{};
+}
+
+// The corners of the cell a piece keeps (-1 or +1 on each axis). The game cuts along a plane
+// made of world positions rounded to 4 decimals on a turned block, so its pieces stand a few
+// ten-thousandths off the exact cut and carry slivers where the plane runs along an edge: a
+// vertex counts as a corner within 5e-4 of one.
+std::set<std::array<int, 3>> CellCorners(const engine::Mesh& mesh) {
+    const float h = levelgen::kCell / 2;
+    std::set<std::array<int, 3>> corners;
+    for (const engine::Vector3& v : mesh.vertices()) {
+        std::array<int, 3> corner{};
+        bool at = true;
+        for (int axis = 0; axis < 3; ++axis) {
+            at = at && std::abs(std::abs(v[axis]) - h) < 5e-4f;
+            corner[static_cast<std::size_t>(axis)] = v[axis] < 0 ? -1 : 1;
+        }
+        if (at) corners.insert(corner);
+    }
+    return corners;
+}
+
+class LevelProofTest : public carving_test::FinishFixture {
+protected:
+    // Opens the level as the menu does, with its content set's tables loaded.
+    std::shared_ptr<game::ToolPageMediator> Open(int dlc, int level) {
+        game::UserData::Get().saveData.dlcType = dlc;
+        EXPECT_TRUE(game::GameConfigs::InitCraftConfig());
+        auto page = PlayLevel(dlc, level);
+        EXPECT_TRUE(page && page->built());
+        return page && page->built() ? page : nullptr;
+    }
+    static engine::Ref<engine::GameObject> GridObject(const std::string& name) {
+        for (const auto& object : game::GlobalMgr::Instance()->GetMainGrid())
+            if (object && object->activeSelf() && object->name() == name) return object;
+        return {};
+    }
+};
+
+TEST_F(LevelProofTest, TheCommittedRecordsTablesAndRecipesAreWhatTheDescriptionsMake) {
+    for (int dlc : {0, 1}) {
+        SCOPED_TRACE(fmt::format("content set {}", dlc));
+        const levelgen::ContentSet set = ReadSet(dlc);
+        ASSERT_FALSE(set.levels.empty());
+        const std::filesystem::path runtime = kSource / "assets" / set.bundle;
+        std::set<std::string> described, committed;
+        for (const levelgen::Level& level : set.levels) {
+            SCOPED_TRACE(fmt::format("level {}", level.level));
+            const std::string file = std::to_string(level.level) + ".json";
+            described.insert(file);
+            const std::string text = FileText(runtime / "levelconfig" / file);
+            EXPECT_EQ(text, levelgen::RecordText(level)) << "run the target level_records and commit what it writes";
+            EXPECT_TRUE(game::ToolProxyRecords::ParseLevel(text, "LevelProofTest"));
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(runtime / "levelconfig")) committed.insert(entry.path().filename().string());
+        EXPECT_EQ(committed, described) << "a shipped record without a description, or the other way round";
+        const std::string n = std::to_string(dlc);
+        EXPECT_EQ(FileText(runtime / "tables" / ("stage" + n + ".json")), levelgen::StageTableText(set));
+        EXPECT_EQ(FileText(runtime / "tables" / ("chapter" + n + ".json")), levelgen::ChapterTableText(set));
+        EXPECT_EQ(FileText(kSource / "tools/blocks" / ("dlc" + n + ".json")), levelgen::RecipeText(set));
+    }
+}
+
+// Each unturned mating part at its win place fills none of the cells the plan keeps nor any of
+// another unturned part, and bears face to face on the block or on another part: the parts of
+// the joint fit, and each meets the joint.
+TEST_F(LevelProofTest, EveryUnturnedMateAtItsWinPlaceFitsAndMeetsTheJoint) {
+    using Centre = std::array<double, 3>;
+    auto centre = [](int i, int n) { return (static_cast<double>(i) - 0.5 * (n - 1)) * levelgen::kCell; };
+    auto distance = [](const Centre& a, const Centre& b) {
+        return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    };
+    int checked = 0;
+    for (int dlc : {0, 1})
+        for (const levelgen::Level& level : ReadSet(dlc).levels) {
+            const auto& config = level.record.Config;
+            const int nx = config.Subsection[0], ny = config.Subsection[1], nz = config.Subsection[2];
+            // The block as the plan keeps it first, then each unturned mate's cells.
+            std::vector<std::vector<Centre>> parts(1);
+            for (const std::string& name : level.record.WinDetail[0].ObjIndex) {
+                const int n = *game::ToolProxyRecords::CellNumberOfName(name) - 1;
+                parts[0].push_back({centre(n % nx, nx), centre(n / nx % ny, ny), centre(n / (nx * ny), nz)});
+            }
+            for (std::size_t k = 0; k < config.SubParts.size(); ++k) {
+                const auto& part = config.SubParts[k];
+                if (part.VecInfo.FinishRotate != game::ToolProxyRecords::Triple{0, 0, 0} || part.WinDirection.empty()) continue;
+                const engine::Vector3 at = game::MethodExtend::ToVector3(part.WinDirection.back().MotionAction);
+                const levelgen::Json& t = level.templates[k + 1];
+                const int mx = t["size"][0], my = t["size"][1], mz = t["size"][2];
+                parts.emplace_back();
+                for (int z = 0; z < mz; ++z)
+                    for (int y = 0; y < my; ++y)
+                        for (int x = 0; x < mx; ++x)
+                            if (t["layers"][z][y].get<std::string>()[static_cast<std::size_t>(x)] == '#')
+                                parts.back().push_back({at.x + centre(x, mx), at.y + centre(y, my), at.z + centre(z, mz)});
+            }
+            for (std::size_t m = 1; m < parts.size(); ++m) {
+                SCOPED_TRACE(fmt::format("level {}, unturned mate {}", level.level, m - 1));
+                int touching = 0;
+                for (std::size_t other = 0; other < parts.size(); ++other) {
+                    if (other == m) continue;
+                    for (const Centre& c : parts[m])
+                        for (const Centre& b : parts[other]) {
+                            const double d = distance(c, b);
+                            EXPECT_GT(d, 0.5 * levelgen::kCell) << "a cell fills one of part " << other << " (0: the block)";
+                            touching += std::abs(d - levelgen::kCell) < 1e-3;
+                        }
+                }
+                EXPECT_GT(touching, 0) << "the mate meets nothing";
+                ++checked;
+            }
+        }
+    EXPECT_GE(checked, 10);
+}
+
+// What the generator refuses: a description whose record the game's own level checks would
+// refuse never reaches the assets, and a plan letter that is no half names nothing.
+TEST_F(LevelProofTest, TheGeneratorRefusesWhatTheGameWouldRefuse) {
+    const levelgen::ContentSet set = ReadSet(0);
+    ASSERT_FALSE(set.levels.empty());
+    const std::string base = FileText(kSource / "tools/levels/dlc0" / (std::to_string(set.levels.front().level) + ".json"));
+    const struct Row {
+        const char* name;
+        const char* pointer;
+        levelgen::Json value;
+        const char* why;
+    } rows[] = {
+        {"a plan keeping a fixed cell", "/fixed", levelgen::Json::array({1}), "fixed cell"},
+        {"a wood that does not exist", "/block/wood", 9, "MatIndex"},
+        {"an order naming no part", "/order", "5", "ExecuteOrder"},
+        {"a plan letter that is no half", "/plans/0/layers/0/0", "X#####", "is no cell a plan knows"},
+        {"a plan of another size", "/plans/0/layers", levelgen::Json::parse(R"([["######", "######"]])"), "not the block's size"},
+        {"no stars", "/stars", levelgen::Json::object(), "\"stars\" needs"},
+        {"a mate's wood that is no number", "/mates/0/wood", "oak", "wrong kind"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        levelgen::Json d = levelgen::Json::parse(base);
+        d[levelgen::Json::json_pointer(row.pointer)] = row.value;
+        std::string why;
+        EXPECT_FALSE(levelgen::MakeLevel(d, why));
+        EXPECT_NE(why.find(row.why), std::string::npos) << why;
+    }
+    EXPECT_FALSE(levelgen::HalfPiece(1, '#'));
+    // The four halves of one cell: two cuts, each kept on both sides.
+    std::set<std::string> names;
+    for (char letter : {'L', 'J', '7', 'F'}) {
+        auto piece = levelgen::HalfPiece(12, letter);
+        ASSERT_TRUE(piece);
+        names.insert(piece->name);
+        EXPECT_NEAR(engine::MeshVolume(*piece->mesh), 0.5 * std::pow(levelgen::kCell, 3), 1e-9);
+    }
+    EXPECT_EQ(names.size(), 4u);
+}
+
+// The menu counts a fixed number of official levels in each set; the descriptions may not pass
+// it (until the catalogue is complete they stay below).
+TEST_F(LevelProofTest, NoContentSetDescribesMoreLevelsThanTheMenuCounts) {
+    const game::MenuProxy menu;
+    for (int dlc : {0, 1}) {
+        SCOPED_TRACE(fmt::format("content set {}", dlc));
+        const auto described = static_cast<int>(ReadSet(dlc).levels.size());
+        EXPECT_GT(described, 0);
+        EXPECT_LE(described, menu.chapterCount[static_cast<std::size_t>(dlc)]);
+    }
+}
+
+// A content set is refused as the game's table reader would refuse it, or where its stage table
+// would not say what the descriptions mean.
+TEST_F(LevelProofTest, AContentSetTheGameCouldNotReadIsRefused) {
+    const levelgen::Json base = levelgen::Json::parse(FileText(kSource / "tools/levels/dlc0/101.json"));
+    const struct Row {
+        const char* name;
+        std::vector<int> stages;               // one level a stage, ids 1001, 1002, ...
+        std::vector<std::vector<int>> chapters;  // their ids by chapter
+        const char* why;
+    } rows[] = {
+        {"a chapter of eleven levels", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+         {{1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011}}, "at most 10 a chapter"},
+        {"a level in no chapter", {1, 2}, {{1001}}, "level 1002 is in no chapter"},
+        {"a level in two chapters", {1, 2}, {{1001, 1002}, {1002}}, "in two chapters"},
+        {"a chapter naming an undescribed level", {1}, {{1001, 1009}}, "which no file describes"},
+        {"a stage missing", {1, 3}, {{1001, 1002}}, "2 is missing"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        testing_support::TempDir dir("levelset");
+        for (std::size_t i = 0; i < row.stages.size(); ++i) {
+            levelgen::Json d = base;
+            d["level"] = 1001 + static_cast<int>(i);
+            d["stage"] = row.stages[i];
+            std::ofstream(dir / (std::to_string(1001 + i) + ".json")) << d.dump();
+        }
+        levelgen::Json chapters = levelgen::Json::array();
+        for (std::size_t c = 0; c < row.chapters.size(); ++c) chapters.push_back({{"id", c + 1}, {"configId", row.chapters[c]}});
+        std::ofstream(dir / "chapters.json") << levelgen::Json{{"dlc", 0}, {"bundle", "dlc0/runtime"}, {"chapters", chapters}}.dump();
+        std::string why;
+        EXPECT_FALSE(levelgen::ReadContentSet(dir.path(), why));
+        EXPECT_NE(why.find(row.why), std::string::npos) << why;
+    }
+}
+
+// Each plan's pieces, rebuilt from their names on the freshly built block as the hints and undo
+// rebuild them, are the pieces the generator cut (the same half of the same cell: its corners,
+// and its volume within the rounding of the game's cut plane), and the block then shows exactly
+// the plan.
+TEST_F(LevelProofTest, EveryPlansPiecesRebuildFromTheirNamesToTheGeneratorsPieces) {
+    int checked = 0;
+    for (int dlc : {0, 1})
+        for (const levelgen::Level& level : ReadSet(dlc).levels)
+            for (std::size_t p = 0; p < level.record.WinDetail.size(); ++p) {
+                if (level.pieces[p].empty()) continue;
+                SCOPED_TRACE(fmt::format("level {}, plan {}", level.level, p));
+                auto page = Open(dlc, level.level);
+                ASSERT_TRUE(page);
+                const auto& plan = level.record.WinDetail[p].ObjIndex;
+                page->MakeDataCube(plan, false);
+                EXPECT_EQ(GridNames(), std::set<std::string>(plan.begin(), plan.end()));
+                for (const levelgen::Piece& piece : level.pieces[p]) {
+                    auto made = GridObject(piece.name);
+                    ASSERT_TRUE(made) << piece.name;
+                    const auto& mesh = *made->GetComponent<engine::MeshFilter>()->mesh;
+                    EXPECT_EQ(CellCorners(mesh), CellCorners(*piece.mesh)) << piece.name;
+                    EXPECT_EQ(CellCorners(*piece.mesh).size(), 6u) << piece.name << ": half the cell's eight corners and both of the cut";
+                    EXPECT_NEAR(engine::MeshVolume(mesh), engine::MeshVolume(*piece.mesh), 0.01 * engine::MeshVolume(*piece.mesh))
+                        << piece.name;
+                    ++checked;
+                }
+                Leave(dlc);
+            }
+    EXPECT_GT(checked, 0) << "no shipped plan keeps a half cell";
+}
+
+// The intended carving of every plan of every level: an exact match, won through the whole
+// assembly test (on Bullet for a level in physics mode) with three stars for the solver's count,
+// which is the least: one removal a half cell and one for the rest.
+TEST_F(LevelProofTest, EveryPlanCarvedAsIntendedIsAnExactMatchWonWithThreeStars) {
+    UseBullet();
+    ProvideProgress();
+    int won = 0;
+    for (int dlc : {0, 1})
+        for (const levelgen::Level& level : ReadSet(dlc).levels)
+            for (std::size_t p = 0; p < level.record.WinDetail.size(); ++p) {
+                SCOPED_TRACE(fmt::format("level {}, plan {}", level.level, p));
+                progress = {};
+                auto page = Open(dlc, level.level);
+                ASSERT_TRUE(page);
+                CarvePlan(*page, p);
+                const auto& proxy = *page->proxy();
+                EXPECT_EQ(proxy.handleCount, static_cast<int>(level.pieces[p].size()) + 1);
+                EXPECT_LE(proxy.handleCount, level.stageRow["handle"].get<int>());
+                EXPECT_EQ(page->GetFinishRate(), 3);
+                EXPECT_EQ(page->ProcessAnalysis(false), static_cast<int>(p));
+                EXPECT_TRUE(page->lastAnalysis().exact);
+                ASSERT_TRUE(PlayFinish(*page, 30));
+                EXPECT_TRUE(proxy.finishWin);
+                EXPECT_EQ(proxy.choosePlan, static_cast<int>(p));
+                EXPECT_EQ(proxy.rateStar, 3);
+                EXPECT_EQ(progress.rates, (std::vector<std::pair<int, int>>{{level.level, 3}}));
+                EXPECT_EQ(proxy.configJson->Config.PhysicsMode, level.record.Config.PhysicsMode);
+                ui->Close(game::kWinPanelName);
+                won += proxy.finishWin;
+                Leave(dlc);
+            }
+    EXPECT_GE(won, 15);
+}
+
+// The intended carving with one kept whole cell taken away as well: lost, no stars, and the plan
+// it came from shown as the closest, lacking just that cell and using every live one.
+TEST_F(LevelProofTest, ACarvingOneCellShortLosesAndShowsItsPlanAsTheClosest) {
+    UseBullet();
+    ProvideProgress();
+    for (int dlc : {0, 1})
+        for (const levelgen::Level& level : ReadSet(dlc).levels) {
+            SCOPED_TRACE(fmt::format("level {}", level.level));
+            progress = {};
+            auto page = Open(dlc, level.level);
+            ASSERT_TRUE(page);
+            CarvePlan(*page, 0);
+            const auto& plan = level.record.WinDetail[0].ObjIndex;
+            const auto whole = std::find_if(plan.rbegin(), plan.rend(), game::ToolProxyRecords::IsWholeCellName);
+            ASSERT_NE(whole, plan.rend());
+            page->SetSelectMode({*whole});
+            page->SelectCubeRemove(false);
+            Step();
+            ASSERT_TRUE(PlayFinish(*page, 30));
+            const auto& proxy = *page->proxy();
+            EXPECT_FALSE(proxy.finishWin);
+            EXPECT_EQ(proxy.choosePlan, 0);
+            EXPECT_EQ(proxy.rateStar, 0);
+            ASSERT_FALSE(page->lastAnalysis().plans.empty());
+            EXPECT_EQ(page->lastAnalysis().plans[0].error, std::vector<std::string>{*whole}) << "what the block lacks";
+            EXPECT_TRUE(page->lastAnalysis().plans[0].lack.empty()) << "no live cell the plan does not use";
+            EXPECT_EQ(progress.rates, (std::vector<std::pair<int, int>>{{level.level, 0}}));
+            ui->Close(game::kWinPanelName);
+            Leave(dlc);
+        }
+}
+
+}  // namespace
