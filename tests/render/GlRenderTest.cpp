@@ -187,6 +187,47 @@ TEST_F(GlFlat, AMaterialThatTestsAlwaysIsDrawnThroughWhatIsInFront) {
     EXPECT_EQ(shot->GetPixel32(8, 8), (Color32{255, 0, 0, 255}));
 }
 
+// An unlit material with a back picture is a backdrop: the back picture shows, and the main
+// picture (tinted) fades in over it by the colour's alpha; the backdrop itself stays opaque.
+TEST_F(GlFlat, ABackdropFadesItsMainPictureOverItsBackPicture) {
+    auto cam = PixelCamera("Cam", 8, 8, {0, 0, 0, 1});
+    auto solid = [](const Color& c) {
+        auto t = std::make_shared<Texture2D>(2, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) t->SetPixel(x, y, c);
+        t->Apply();
+        return t;
+    };
+    auto backdrop = Flat({1, 1, 1, 0});
+    backdrop->SetTexture("_BackTex", solid({1, 0, 0, 1}));
+    backdrop->SetTexture("_MainTex", solid({0, 0, 1, 1}));
+    Box("Backdrop", {0, 0, 0}, {8, 8, 1}, backdrop);
+    struct Row {
+        Color color;
+        Color32 expected;
+    };
+    const Row rows[] = {
+        {{1, 1, 1, 0}, {255, 0, 0, 255}},    // the back picture alone
+        {{1, 1, 1, 1}, {0, 0, 255, 255}},    // the main picture over it
+        {{1, 1, 1, 0.5f}, {128, 0, 128, 255}},
+        {{0, 1, 1, 1}, {0, 0, 255, 255}},    // the tint applies to the main picture only
+        {{1, 1, 0, 1}, {0, 0, 0, 255}},
+    };
+    for (const Row& row : rows) {
+        backdrop->SetColor("_Color", row.color);
+        auto shot = Shoot(*cam);
+        const Color32 got = shot->GetPixel32(4, 4);
+        EXPECT_NEAR(got.r, row.expected.r, 2) << row.color.a;
+        EXPECT_NEAR(got.g, row.expected.g, 2) << row.color.a;
+        EXPECT_NEAR(got.b, row.expected.b, 2) << row.color.a;
+        EXPECT_EQ(got.a, 255);
+    }
+    // Without a back picture the same material draws as plain unlit again.
+    backdrop->SetTexture("_BackTex", nullptr);
+    backdrop->SetColor("_Color", {1, 1, 1, 1});
+    EXPECT_EQ(Shoot(*cam)->GetPixel32(4, 4), (Color32{0, 0, 255, 255}));
+}
+
 TEST_F(GlFlat, FadeBlendsOverAndTransparentPremultiplies) {
     auto cam = PixelCamera("Cam", 16, 8, {0, 0, 0, 1});
     auto fade = Flat({1, 1, 1, 0.5f});

@@ -173,7 +173,7 @@ struct LitProgram {
 
 struct UnlitProgram {
     GLuint id = 0;
-    GLint model, viewProj, mainST, color, cutoff, premultiply;
+    GLint model, viewProj, mainST, color, cutoff, premultiply, hasBackTex;
     std::uint64_t passSerial = 0;
     void Locate() {
         auto u = [&](const char* n) { return glGetUniformLocation(id, n); };
@@ -183,8 +183,10 @@ struct UnlitProgram {
         color = u("uColor");
         cutoff = u("uCutoff");
         premultiply = u("uPremultiply");
+        hasBackTex = u("uHasBackTex");
         glUseProgram(id);
         glUniform1i(u("uMainTex"), 0);
+        glUniform1i(u("uBackTex"), 3);
     }
 };
 
@@ -1068,6 +1070,9 @@ void GlRenderBackend::DrawMesh(const MeshDraw& d) {
         glUniform4f(I.unlit.color, color.r, color.g, color.b, color.a);
         glUniform1f(I.unlit.cutoff, cutoff);
         glUniform1i(I.unlit.premultiply, premultiply);
+        const auto back = m.GetTexture(ShaderProperty::kBackTex);
+        glUniform1i(I.unlit.hasBackTex, back ? 1 : 0);
+        if (back) I.Bind(3, I.TextureOf(back.get()));
     }
     I.BindVao(g->vao);
     I.SetCull(m.cull());
@@ -1105,6 +1110,7 @@ void GlRenderBackend::DrawShadow(const ShadowDraw& d) {
     glUniform4f(I.unlit.color, d.color.r, d.color.g, d.color.b, d.color.a);
     glUniform1f(I.unlit.cutoff, -1.f);
     glUniform1i(I.unlit.premultiply, 0);
+    glUniform1i(I.unlit.hasBackTex, 0);
     I.Bind(0, I.white);
     I.BindVao(g->vao);
     I.SetCull(CullMode::Off);

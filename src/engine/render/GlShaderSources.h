@@ -117,13 +117,24 @@ inline constexpr const char* kUnlitFragment = R"(#version 330 core
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uMainTex;
+uniform sampler2D uBackTex;
+uniform int uHasBackTex;
 uniform vec4 uMainST;
 uniform vec4 uColor;
 uniform float uCutoff;
 uniform int uPremultiply;
 out vec4 fragColor;
 void main() {
-    vec4 c = texture(uMainTex, vUV * uMainST.xy + uMainST.zw) * uColor * vColor;
+    vec2 uv = vUV * uMainST.xy + uMainST.zw;
+    vec4 c;
+    if (uHasBackTex == 1) {
+        // A backdrop: its back picture, and over it the main picture faded in by the colour's alpha.
+        vec4 back = texture(uBackTex, uv) * vColor;
+        vec4 front = texture(uMainTex, uv) * vColor;
+        c = vec4(mix(back.rgb, front.rgb * uColor.rgb, uColor.a), back.a);
+    } else {
+        c = texture(uMainTex, uv) * uColor * vColor;
+    }
     if (uCutoff >= 0.0 && c.a < uCutoff) discard;
     if (uPremultiply == 1) c.rgb *= c.a;
     fragColor = c;

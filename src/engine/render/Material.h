@@ -61,6 +61,9 @@ struct ShaderProperty {
     static constexpr std::string_view kCull = "_Cull";          // 0 off, 1 front, 2 back (unset)
     static constexpr std::string_view kZTest = "_ZTest";        // 8 always (drawn through), else less-or-equal
     static constexpr std::string_view kMaskTex = "_MaskTex";
+    // An unlit material with a back picture is a backdrop: the back picture, and the main picture
+    // (tinted by the colour) over it by the colour's alpha.
+    static constexpr std::string_view kBackTex = "_BackTex";
     static constexpr std::string_view kDissolve = "_Dissolve";
     static constexpr std::string_view kBlurSize = "_Size";
 

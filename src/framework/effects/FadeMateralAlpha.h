@@ -34,7 +34,7 @@ struct WinBackgroundState {
 class FadeMateralAlpha : public engine::Component {
 public:
     static constexpr std::string_view kTypeName = "FadeMateralAlpha";
-    static constexpr std::string_view kBackTexProperty = "_BackTex";
+    static constexpr std::string_view kBackTexProperty = engine::ShaderProperty::kBackTex;
     // Each set holds one picture per result state (texIndex 0 to 3).
     static constexpr int kTexturesPerSet = 4;
     // The share of the remaining difference eased away per second of frame time.
