@@ -295,6 +295,32 @@ std::vector<double> CraftingEntry() {
     return t.s;
 }
 
+// Back to the title pages: two marimba notes falling home, A to D.
+std::vector<double> BackToTitles() {
+    Track t(0.9, kEffectRate);
+    t.Add(0, 0.5, Marimba(Midi(69), 0.25), 0.45);
+    t.Add(0.16, 0.7, Marimba(Midi(62), 0.35), 0.5);
+    Reverb(t, 0.25, 0.6);
+    return t.s;
+}
+
+// A long soft swell of air through a wooden slot: the menu's bigger moves (a chapter list run,
+// a new chapter coming in).
+std::vector<double> Transition() {
+    const double length = 1.4;
+    Track t(length, kEffectRate);
+    Noise noise(51);
+    Resonator band(500, 400, kEffectRate);
+    t.Add(0, 1.2, [&](double x) {
+        const double swell = std::sin(kTau * 0.5 * x / 1.2);
+        band.Tune(400 + 700 * swell, 500, kEffectRate);
+        return 2.5 * band.Step(noise.Next()) * swell * swell;
+    });
+    t.Add(1.05, 0.3, WoodKnock(520, 0.04, 52), 0.3);
+    Reverb(t, 0.3, 0.65);
+    return t.s;
+}
+
 struct Note {
     double beat, note, decay;
 };
@@ -383,7 +409,8 @@ bool GenerateMenuSounds(const std::filesystem::path& bundleDir, BundleListing& l
         {"m02", TitlePage(64), kEffectRate, false}, {"m03", TitlePage(66), kEffectRate, false},
         {"m04", TitlePage(69), kEffectRate, false}, {"m05", TitlePage(71), kEffectRate, false},
         {"m11", PageEntry, kEffectRate, false}, {"m13", SideBar, kEffectRate, false},
-        {"x03", CraftingEntry, kEffectRate, false},
+        {"x03", CraftingEntry, kEffectRate, false}, {"m12", BackToTitles, kEffectRate, false},
+        {"x01", Transition, kEffectRate, false},
         {"BGM01", OpeningMusic, kLongClipRate, false}, {"BGM02", MenuMusic, kLongClipRate, true}};
     for (const Sound& s : sounds) {
         const std::string file = std::string("sounds/") + s.id + ".wav";

@@ -275,7 +275,7 @@ TEST_F(GeneratedAssetsTest, AudioBundleListsEveryClipAndEachDecodes) {
                                           // The result page.
                                           "e31", "e32", "e33", "e34", "q13",
                                           // The menu.
-                                          "o01", "o02", "o03", "m01", "m02", "m03", "m04", "m05", "m11", "m13", "x03",
+                                          "o01", "o02", "o03", "m01", "m02", "m03", "m04", "m05", "m11", "m12", "m13", "x01", "x03",
                                           "BGM01", "BGM02"}));
 }
 
