@@ -92,6 +92,12 @@ public:
     void OnButtonBack();
 
 private:
+    // titles: the title pages' private steps ---------------------------------------------------
+    // The last step of the way back to the title pages, run when BackToTitle's exit animation
+    // has ended: input back on, the workshop tip, and the unload of the scene the page had loaded.
+    void BackToTitleEnd(bool fromExhibition);
+    // titles: end ---------------------------------------------------------------------------------
+
     std::shared_ptr<MenuProxy> proxy_;
     engine::Ref<UIMenuPage> page_;
     // The owner of this page's tweens, delayed calls, tasks and replies; it goes with the removal.

@@ -22,5 +22,6 @@ void MenuPageMediator::ChangeStyleScroller(int) {}
 engine::TaskHandle MenuPageMediator::BridgeScenePanel(std::string, std::string) { return {}; }
 engine::TaskHandle MenuPageMediator::LoadScene() { return {}; }
 void MenuPageMediator::OnButtonBack() {}
+void MenuPageMediator::BackToTitleEnd(bool) {}
 
 }  // namespace game
