@@ -16,6 +16,9 @@
 #include "engine/json/Json.h"
 #include "engine/loop/Task.h"
 #include "engine/mvc/Mediator.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/EventData.h"
 #include "menu/MenuProxy.h"
 #include "menu/UIMenuPage.h"
@@ -91,6 +94,26 @@ public:
     engine::TaskHandle LoadScene();
     void OnButtonBack();
 
+    // cover: entries of the cover's half that the title pages' half calls --------------------------
+    // The title tap: a click on btn_cover (the dispatcher calls it while the cover exists).
+    void OnCoverClick();
+    // The glows of the content-set button and panel, which stay switched off whatever is asked.
+    void CheckNewFX(bool enable);
+    void EnableNewFX();
+    void DownNewFX();
+    void SetChapterFX(bool enable);
+    // The chapter list, the level map and the content-set panel come with the next part of the
+    // menu: until then each logs where it would act.
+    void SetupExtendDLC();
+    void OpenDLCPanel();
+    void ScrollMapDown(int mapId, bool noAnim);
+    void OnButtonDownMap();
+    void OnLevelMapClick(int levelId, int chapter);
+    void BackToMenu(bool videoMode);
+    void DestroyEnterBoard();
+    void SetLayoutSpacing();
+    void DisableParline();
+
 private:
     // titles: the title pages' private steps ---------------------------------------------------
     // The last step of the way back to the title pages, run when BackToTitle's exit animation
@@ -102,6 +125,17 @@ private:
     engine::Ref<UIMenuPage> page_;
     // The owner of this page's tweens, delayed calls, tasks and replies; it goes with the removal.
     std::unique_ptr<engine::Object> lifetime_ = std::make_unique<engine::Object>();
+
+    // cover: private helpers -------------------------------------------------------------------------
+    void EndOfOpening();
+    void ResetToTop();
+    void OpenLoginPanel();
+    void GetServerTime();
+    void OnHomePointAnswer(const std::string& answer);
+    engine::Tween FadeGroup(const engine::Ref<engine::ui::CanvasGroup>& group, float to, float seconds);
+    engine::Tween FadeImage(const engine::Ref<engine::ui::Image>& image, float to, float seconds);
+    engine::Ref<engine::GameObject> PageObject() const;
+    // cover: end ----------------------------------------------------------------------------------
 };
 
 }  // namespace game
