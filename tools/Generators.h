@@ -28,6 +28,11 @@ struct BundleListing {
 bool GenerateWoodTextures(const std::filesystem::path& bundleDir, BundleListing& listing);
 bool GenerateUiShapes(const std::filesystem::path& bundleDir, BundleListing& listing);
 bool GenerateSounds(const std::filesystem::path& bundleDir, BundleListing& listing);
+// The menu's and the result page's sounds and music (tools/MenuSounds.cpp), into the same bundle.
+bool GenerateMenuSounds(const std::filesystem::path& bundleDir, BundleListing& listing);
+// The menu's lettered page titles, one per interface language, and its title-bar points
+// (tools/TitleSprites.cpp).
+bool GenerateTitleSprites(const std::filesystem::path& bundleDir, BundleListing& listing);
 bool GenerateBackgrounds(const std::filesystem::path& bundleDir, BundleListing& listing);
 // The canonical cell mesh ("meshes/cell" of "share/runtime").
 bool GenerateCellMesh(const std::filesystem::path& bundleDir, BundleListing& listing);

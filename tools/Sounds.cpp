@@ -18,29 +18,14 @@
 #include <vector>
 
 #include "Generators.h"
+#include "Synth.h"
 
 namespace assetgen {
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kRate = kEffectRate;
 constexpr double kTau = 6.283185307179586;
-
-// A fixed-seed noise source, so every build writes the same bytes.
-struct Noise {
-    std::uint32_t state;
-    explicit Noise(std::uint32_t seed) : state(seed) {}
-    double Next() {  // -1..1
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state / 2147483647.5 - 1.0;
-    }
-};
-
-double Envelope(double t, double attack, double decay) {
-    return t < attack ? t / attack : std::exp(-(t - attack) / decay);
-}
 
 std::vector<double> Click() {
     std::vector<double> s(static_cast<std::size_t>(0.03 * kRate));
@@ -175,13 +160,33 @@ void PutTag(std::vector<std::uint8_t>& b, const char* tag) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
-bool WriteWav(const std::filesystem::path& file, std::vector<double> samples) {
-    // 1 ms fades so no sound starts or stops with a click, then normalised to a common peak.
-    const std::size_t fade = std::min<std::size_t>(samples.size() / 2, kRate / 1000);
-    for (std::size_t i = 0; i < fade; ++i) {
-        const double f = static_cast<double>(i) / static_cast<double>(fade);
-        samples[i] *= f;
-        samples[samples.size() - 1 - i] *= f;
+}  // namespace
+
+double Envelope(double t, double attack, double decay) {
+    return t < attack ? t / attack : std::exp(-(t - attack) / decay);
+}
+
+bool WriteWav(const std::filesystem::path& file, std::vector<double> samples, int rate, bool loop) {
+    if (loop && samples.size() > 2) {
+        // Begin at the quietest sample of the first few milliseconds where the wave changes
+        // sign: the period is unchanged, and its first sample can be a true zero.
+        const std::size_t window = std::min<std::size_t>(samples.size() - 1, static_cast<std::size_t>(rate / 100));
+        std::size_t best = 0;
+        double quietest = 2;
+        for (std::size_t i = 1; i <= window; ++i)
+            if ((samples[i - 1] <= 0) != (samples[i] <= 0) && std::abs(samples[i]) < quietest) {
+                quietest = std::abs(samples[i]);
+                best = i;
+            }
+        std::rotate(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(best), samples.end());
+        samples.front() = 0;
+    } else {
+        const std::size_t fade = std::min<std::size_t>(samples.size() / 2, static_cast<std::size_t>(rate / 1000));
+        for (std::size_t i = 0; i < fade; ++i) {
+            const double f = static_cast<double>(i) / static_cast<double>(fade);
+            samples[i] *= f;
+            samples[samples.size() - 1 - i] *= f;
+        }
     }
     double peak = 0;
     for (double v : samples) peak = std::max(peak, std::abs(v));
@@ -195,8 +200,8 @@ bool WriteWav(const std::filesystem::path& file, std::vector<double> samples) {
     Put32(b, 16);
     Put16(b, 1);  // PCM
     Put16(b, 1);  // mono
-    Put32(b, kRate);
-    Put32(b, kRate * 2);
+    Put32(b, static_cast<std::uint32_t>(rate));
+    Put32(b, static_cast<std::uint32_t>(rate) * 2);
     Put16(b, 2);
     Put16(b, 16);
     PutTag(b, "data");
@@ -213,8 +218,6 @@ bool WriteWav(const std::filesystem::path& file, std::vector<double> samples) {
     if (!ok) std::fprintf(stderr, "joinery_assetgen: cannot write %s\n", file.string().c_str());
     return ok;
 }
-
-}  // namespace
 
 bool GenerateSounds(const std::filesystem::path& bundleDir, BundleListing& listing) {
     struct Sound {
@@ -234,7 +237,7 @@ bool GenerateSounds(const std::filesystem::path& bundleDir, BundleListing& listi
         if (!WriteWav(bundleDir / file, s.make())) return false;
         listing.Add(s.id, "AudioClip", file);
     }
-    return true;
+    return GenerateMenuSounds(bundleDir, listing);
 }
 
 }  // namespace assetgen

@@ -1,6 +1,6 @@
 // joinery_assetgen <output root> [<block recipe>...]: writes the generated bundles
-// "share/runtime" (wood textures, UI sprites, backgrounds, the cell mesh) and "share/audio" (sound
-// effects) under the root, and for each recipe its content set's block templates and level
+// "share/runtime" (wood textures, UI sprites, backgrounds, the cell mesh, the menu's titles) and
+// "share/audio" (sound effects and music) under the root, and for each recipe its content set's block templates and level
 // bundles, each with its bundle.json.
 // `joinery_assetgen --plans <assets root> <block recipe>...` instead writes the recipes' plans into
 // the committed level records (Plans.cpp).
@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::filesystem::path, assetgen::BundleListing>> blocks;
     bool ok = assetgen::GenerateWoodTextures(runtimeDir, runtime) && assetgen::GenerateUiShapes(runtimeDir, runtime) &&
               assetgen::GenerateBackgrounds(runtimeDir, runtime) && assetgen::GenerateCellMesh(runtimeDir, runtime) &&
+              assetgen::GenerateTitleSprites(runtimeDir, runtime) &&
               assetgen::GenerateSounds(audioDir, audio);
     for (int i = firstRecipe; ok && i < argc; ++i) {
         const std::size_t before = blocks.size();

@@ -92,11 +92,11 @@ engine::Ref<GameObject> FindInScene(std::string_view sceneName, std::string_view
 
 }  // namespace
 
-int MenuPageMediator::GlobalSwitch(std::string_view key) {
+int MenuPageMediator::ServerSwitch(std::string_view key) {
     return MethodExtend::TryGetInt(GlobalData::Get().loginData.global, key);
 }
 
-std::string MenuPageMediator::GlobalText(std::string_view key) {
+std::string MenuPageMediator::ServerText(std::string_view key) {
     return MethodExtend::TryGetString(GlobalData::Get().loginData.global, key).value_or("");
 }
 
@@ -140,10 +140,10 @@ void MenuPageMediator::OnEnterClick() {
             bool refused = false;
             std::string refusal;
             const auto& sets = UserData::Get().saveData.craftData;
-            if (GlobalSwitch("19") == 0) {
+            if (ServerSwitch("19") == 0) {
                 refused = true;
-                refusal = GlobalText("20");
-            } else if ((sets.empty() ? 0 : sets.front().mainTitleIdx) < GlobalSwitch("7")) {
+                refusal = ServerText("20");
+            } else if ((sets.empty() ? 0 : sets.front().mainTitleIdx) < ServerSwitch("7")) {
                 refused = true;
                 refusal = Util::Words("G_320");
             }
@@ -216,12 +216,12 @@ void MenuPageMediator::CraftingEntry() {
 
     SetInput(v.mainMenuCg, true);
     SetInput(v.levelPage, true);
-    PlaySound(kPageEnterSound);
+    PlayPageSound(kPageEnterSound);
     if (set.entryFlag != 0) {
-        PlaySoundAfter(kCraftEntrySound, 1.f);
+        PlayPageSoundAfter(kCraftEntrySound, 1.f);
     } else {
-        PlaySoundAfter(kCraftFirstEntrySound, 1.5f);
-        PlaySoundAfter(kCraftFirstEntrySound, 3.6f);
+        PlayPageSoundAfter(kCraftFirstEntrySound, 1.5f);
+        PlayPageSoundAfter(kCraftFirstEntrySound, 3.6f);
     }
     if (v.scroller) v.scroller->SetScrollPosition(listPosition);
     if (v.mainAnimator) v.mainAnimator->Play(state, 0, 0.f);
@@ -239,13 +239,13 @@ void MenuPageMediator::CraftingEntryShown() {
     Ref<CanvasGroup> dlcGroup = GroupOf(v.btn_dlc.get());
     SetAlpha(backGroup, 0.f);
     SetAlpha(dlcGroup, 0.f);
-    //@cover DownNewFX();
+    DownNewFX();
     if (p.boderFlag) {
         if (auto* tweens = engine::TweenManager::Current(); tweens && tweens->IsTweening(kBackFadeTween))
             tweens->Kill(kBackFadeTween, true);
-        FadeGroup(backGroup, 1.f, 0.3f).SetId(std::string(kBackFadeTween));
-        FadeGroup(dlcGroup, 1.f, 0.3f);
-        //@cover EnableNewFX();
+        TweenAlpha(backGroup, 1.f, 0.3f).SetId(std::string(kBackFadeTween));
+        TweenAlpha(dlcGroup, 1.f, 0.3f);
+        EnableNewFX();
     }
 
     GlobalMgr* global = GlobalMgr::Instance();
@@ -291,7 +291,7 @@ void MenuPageMediator::CraftingEntryShown() {
     SaveData& save = UserData::Get().saveData;
     if (dlcType == 0 && save.qaTipFlag == 0 && CheckQATip() && QuizOffersTip()) {
         SetInput(v.qaCg, true);
-        FadeGroup(v.qaCg, 1.f, 1.f);
+        TweenAlpha(v.qaCg, 1.f, 1.f);
         save.qaTipFlag = 1;
         UserData::SaveGameData();
     }
@@ -299,7 +299,7 @@ void MenuPageMediator::CraftingEntryShown() {
         const auto& chapters = GameConfigs::Get().mainConfig;
         const auto chapter = static_cast<std::size_t>(set.mainTitleIdx);
         if (set.mainTitleIdx >= 0 && chapter < chapters.size() && chapters[chapter].configId.size() > 1) {
-            //@cover OnLevelMapClick(chapters[chapter].configId[1], -1);
+            OnLevelMapClick(chapters[chapter].configId[1], -1);
         }
     }
 }
@@ -315,13 +315,13 @@ void MenuPageMediator::EndCraftingShow() {
         tweens->Kill(kBackFadeTween, true);
     Ref<CanvasGroup> backGroup = GroupOf(v.btn_back.get());
     Ref<CanvasGroup> dlcGroup = GroupOf(v.btn_dlc.get());
-    FadeGroup(backGroup, 1.f, 0.3f).SetId(std::string(kBackFadeTween)).OnComplete([this, backGroup] {
+    TweenAlpha(backGroup, 1.f, 0.3f).SetId(std::string(kBackFadeTween)).OnComplete([this, backGroup] {
         SetInput(backGroup, true);
         TryResumeEscapeKey();
     });
-    FadeGroup(dlcGroup, 1.f, 0.3f).OnComplete([dlcGroup] {
+    TweenAlpha(dlcGroup, 1.f, 0.3f).OnComplete([this, dlcGroup] {
         SetInput(dlcGroup, true);
-        //@cover CheckNewFX(true);
+        CheckNewFX(true);
     });
     proxy_->menuState = MenuProxy::MenuStateEnum::SubTitle;
 }
@@ -375,7 +375,7 @@ engine::Task BridgeScenePanelTask(MenuPageMediator* self, std::string panelName,
     if (!self->page_) co_return;
     Ref<engine::Animator> animator = self->page_->mainAnimator;
     if (animator) animator->Play(aniState, 0, 0.f);
-    self->PlaySound(kPageEnterSound);
+    self->PlayPageSound(kPageEnterSound);
     Ref<GameObject> mainMenu = animator ? Ref<GameObject>(&animator->gameObject()) : Ref<GameObject>();
     self->YieldAniFinish(animator, aniState, [mainMenu] {
         if (mainMenu) mainMenu->SetActive(false);
@@ -405,7 +405,7 @@ engine::Task LoadShowroomTask(MenuPageMediator* self) {
     if (!self->page_) co_return;
     Ref<engine::Animator> animator = self->page_->mainAnimator;
     if (animator) animator->Play(kEnterExhibitionState, 0, 0.f);
-    self->PlaySound(kPageEnterSound);
+    self->PlayPageSound(kPageEnterSound);
     Ref<engine::ui::Image> cover = self->page_->topScreen;
     engine::Object* owner = self->lifetime_.get();
     self->YieldAniFinish(animator, std::string(kEnterExhibitionState), [cover, owner] {
@@ -433,11 +433,11 @@ engine::TaskHandle MenuPageMediator::LoadScene() {
 void MenuPageMediator::OnButtonBack() {
     if (!page_) return;
     SetActive(page_->btn_back.get(), true);
-    PlaySound(kSideButtonSound);
+    PlayPageSound(kSideButtonSound);
     SetInput(GroupOf(page_->btn_back.get()), false);
     if (GlobalMgr* global = GlobalMgr::Instance()) global->PauseEscapeKey();
     BackToTitle(false);
-    PlaySound(kCraftEntrySound);
+    PlayPageSound(kCraftEntrySound);
 }
 
 void MenuPageMediator::BackToTitleEnd(bool fromExhibition) {

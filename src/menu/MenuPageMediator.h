@@ -17,6 +17,8 @@
 #include "engine/loop/Task.h"
 #include "engine/mvc/Mediator.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/EventData.h"
 #include "framework/screens/VUIMgr.h"
 #include "menu/MenuProxy.h"
@@ -93,6 +95,26 @@ public:
     engine::TaskHandle LoadScene();
     void OnButtonBack();
 
+    // cover: entries of the cover's half that the title pages' half calls --------------------------
+    // The title tap: a click on btn_cover (the dispatcher calls it while the cover exists).
+    void OnCoverClick();
+    // The glows of the content-set button and panel, which stay switched off whatever is asked.
+    void CheckNewFX(bool enable);
+    void EnableNewFX();
+    void DownNewFX();
+    void SetChapterFX(bool enable);
+    // The chapter list, the level map and the content-set panel come with the next part of the
+    // menu: until then each logs where it would act.
+    void SetupExtendDLC();
+    void OpenDLCPanel();
+    void ScrollMapDown(int mapId, bool noAnim);
+    void OnButtonDownMap();
+    void OnLevelMapClick(int levelId, int chapter);
+    void BackToMenu(bool videoMode);
+    void DestroyEnterBoard();
+    void SetLayoutSpacing();
+    void DisableParline();
+
 private:
     // titles: the title pages' private steps ---------------------------------------------------
     // The last step of the way back to the title pages, run when BackToTitle's exit animation
@@ -109,12 +131,11 @@ private:
     engine::Ref<engine::GameObject> TitleImage(int page) const;
     void ShowKnifeEffect(bool show);
     void SetTitleFx(bool show);
-    // Fades a group's alpha; the tween belongs to this page.
-    engine::Tween FadeGroup(const engine::Ref<engine::ui::CanvasGroup>& group, float alpha, float seconds);
-    void PlaySound(std::string_view id);
-    void PlaySoundAfter(std::string_view id, float seconds);
-    // The side bar's panels that open over the title pages with a fade.
-    void OpenSidePanel(std::string_view panelName);
+    // Fades a group's alpha; the tween belongs to this page and runs (and calls back) also
+    // without a group, so a step that waits for the fade goes on.
+    engine::Tween TweenAlpha(const engine::Ref<engine::ui::CanvasGroup>& group, float alpha, float seconds);
+    void PlayPageSound(std::string_view id);
+    void PlayPageSoundAfter(std::string_view id, float seconds);
     // The entries once the content set's bundle is loaded, and the end of the first Crafting show.
     void CraftingEntry();
     void CraftingEntryShown();
@@ -136,8 +157,8 @@ private:
     void MovePopup(float barHeight, float toggleY, std::function<void()> done);
     // The server switch of the login reply's "global" part as an integer (0 when missing or not
     // a number) and as text ("" when missing).
-    static int GlobalSwitch(std::string_view key);
-    static std::string GlobalText(std::string_view key);
+    static int ServerSwitch(std::string_view key);
+    static std::string ServerText(std::string_view key);
     // The wait for the end of the last page move; a newer move stops it.
     engine::TaskHandle moveWait_;
     // titles: end ---------------------------------------------------------------------------------
@@ -146,6 +167,17 @@ private:
     engine::Ref<UIMenuPage> page_;
     // The owner of this page's tweens, delayed calls, tasks and replies; it goes with the removal.
     std::unique_ptr<engine::Object> lifetime_ = std::make_unique<engine::Object>();
+
+    // cover: private helpers -------------------------------------------------------------------------
+    void EndOfOpening();
+    void ResetToTop();
+    void OpenLoginPanel();
+    void GetServerTime();
+    void OnHomePointAnswer(const std::string& answer);
+    engine::Tween FadeGroup(const engine::Ref<engine::ui::CanvasGroup>& group, float to, float seconds);
+    engine::Tween FadeImage(const engine::Ref<engine::ui::Image>& image, float to, float seconds);
+    engine::Ref<engine::GameObject> PageObject() const;
+    // cover: end ----------------------------------------------------------------------------------
 };
 
 }  // namespace game

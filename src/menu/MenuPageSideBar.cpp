@@ -89,7 +89,7 @@ void MenuPageMediator::OnPopupClick() {
     if (!page_ || !proxy_) return;
     if (auto* tweens = engine::TweenManager::Current(); tweens && tweens->IsTweening(kPopupDownTween))
         tweens->Kill(kPopupDownTween);
-    PlaySound(kPopupToggleSound);
+    PlayPageSound(kPopupToggleSound);
     if (!proxy_->popupFlag) {
         proxy_->popupFlag = true;
         FoldOutPopup();

@@ -85,17 +85,17 @@ void MenuPageMediator::OnButtonClick(engine::ui::PointerEventData& e) {
         if (IsButton(point, pressed)) return TitleButton_OnClick(e);
 
     if (IsButton(v.btn_shop, pressed)) {
-        PlaySound(kSideButtonSound);
+        PlayPageSound(kSideButtonSound);
         SetInput(v.mainMenuCg, false);
         auto* ui = VUIMgr::Instance();
         Ref<GameObject> shop = ui ? ui->Show(kShopPanelName, UIType::Fixed) : Ref<GameObject>();
         Ref<CanvasGroup> group = shop ? shop->GetComponent<CanvasGroup>() : Ref<CanvasGroup>();
-        FadeGroup(group, 1.f, 0.4f).OnComplete([this, group] {
+        TweenAlpha(group, 1.f, 0.4f).OnComplete([this, group] {
             SetInput(group, true);
             SendNotification(kShopShowNotification, engine::Value(static_cast<int>(ShopType::style)));
         });
     } else if (IsButton(v.btn_home, pressed)) {
-        PlaySound(kSideButtonSound);
+        PlayPageSound(kSideButtonSound);
         SetInput(v.mainMenuCg, false);
         if (CorvaneSdk* sdk = CorvaneSdk::Instance()) {
             const UserData::Corvane& account = UserData::Corvane::Get();
@@ -103,7 +103,7 @@ void MenuPageMediator::OnButtonClick(engine::ui::PointerEventData& e) {
                                       {"nickname", UserData::Get().userName},
                                       {"userId", account.sid},
                                       {"token", account.token}};
-            sdk->Start(std::string(kCommunityPlugin), engine::WriteJson(parameter),
+            sdk->Start(std::string(kCommunityPluginName), engine::WriteJson(parameter),
                        SdkCallback(*lifetime_, [](std::string answer) {
                            engine::Log("[MenuPageMediator.OnButtonClick] community answered: " + answer);
                        }));
@@ -112,10 +112,10 @@ void MenuPageMediator::OnButtonClick(engine::ui::PointerEventData& e) {
             if (auto image = dot->GetComponent<engine::ui::Image>()) image->color = {1, 1, 1, 0};
         SetInput(v.mainMenuCg, true);
     } else if (IsButton(v.btn_helper, pressed)) {
-        PlaySound(kSideButtonSound);
+        PlayPageSound(kSideButtonSound);
         if (CorvaneSdk* sdk = CorvaneSdk::Instance()) sdk->Helper();
     } else if (IsButton(v.btn_logout, pressed)) {
-        PlaySound(kSideButtonSound);
+        PlayPageSound(kSideButtonSound);
         if (!ThirdPartySDK::IsAuthenticated()) return;
         if (BundleVersion::Instance().official) {
             if (CorvaneSdk* sdk = CorvaneSdk::Instance()) sdk->AccountCenter();
@@ -123,32 +123,32 @@ void MenuPageMediator::OnButtonClick(engine::ui::PointerEventData& e) {
             net->Logout();
         }
     } else if (IsButton(v.btn_agreement, pressed)) {
-        PlaySound(kSideButtonSound);
+        PlayPageSound(kSideButtonSound);
         OpenFadingPanel(kAgreementPanelName, UIType::Normal);
     } else if (IsButton(v.btn_dlc, pressed)) {
-        PlaySound(kSideButtonSound);
-        //@cover OpenDLCPanel();
+        PlayPageSound(kSideButtonSound);
+        OpenDLCPanel();
     } else if (IsButton(v.btn_popup, pressed)) {
         OnPopupClick();
     } else if (IsButton(v.btn_quest, pressed)) {
-        PlaySound(kSideButtonSound);
+        PlayPageSound(kSideButtonSound);
         OpenQuestAnwser(true);
     } else if (IsButton(v.btn_qaclose, pressed) || IsButton(v.btn_qaopen, pressed)) {
-        PlaySound(kSideButtonSound);
+        PlayPageSound(kSideButtonSound);
         SetInput(v.qaCg, false);
-        FadeGroup(v.qaCg, 0.f, 1.f);
+        TweenAlpha(v.qaCg, 0.f, 1.f);
         if (IsButton(v.btn_qaopen, pressed)) OpenQuestAnwser(false);
     } else if (IsButton(v.btn_mail, pressed) || IsButton(v.btn_notice, pressed)) {
-        PlaySound(kSideButtonSound);
+        PlayPageSound(kSideButtonSound);
         SetInput(v.mainMenuCg, false);
         OpenFadingPanel(IsButton(v.btn_mail, pressed) ? kMailPanelName : kNoticePanelName, UIType::PopUp);
     } else if (IsButton(v.btn_user, pressed)) {
-        PlaySound(kSideButtonSound);
+        PlayPageSound(kSideButtonSound);
         SetInput(v.mainMenuCg, false);
         v.btn_user->interactable = false;
         GetUserInfoC2S();
     } else if (IsButton(v.btn_cover, pressed)) {
-        //@cover OnCoverClick();
+        OnCoverClick();
     } else if (IsButton(v.btn_right, pressed) || IsButton(v.btn_left, pressed)) {
         if (!PageViewTakesInput() || !proxy_ || proxy_->pageMoveState != PageMove::Over) return;
         const bool next = IsButton(v.btn_right, pressed);
@@ -159,7 +159,7 @@ void MenuPageMediator::OnButtonClick(engine::ui::PointerEventData& e) {
             OnPageBack();
     } else if (IsButton(v.btn_done, pressed)) {
         Ref<UIMenuPage> page = page_;
-        FadeGroup(v.unlockCg, 0.f, 1.f).OnComplete([this, page] {
+        TweenAlpha(v.unlockCg, 0.f, 1.f).OnComplete([this, page] {
             if (!page) return;
             SetInput(page->unlockCg, false);
             if (page->mainAnimator)
@@ -176,8 +176,8 @@ void MenuPageMediator::OnButtonClick(engine::ui::PointerEventData& e) {
             OnButtonBack();
             if (global) global->UnBindEscapeKey(kMenuBackAction);
         } else {
-            //@cover OnButtonDownMap();
-            if (global) global->UnBindEscapeKey(kMenuDownMapAction);
+            OnButtonDownMap();
+            if (global) global->UnBindEscapeKey(kDownMapBackAction);
         }
     } else if (IsButton(v.btn_ageTip, pressed)) {
         OpenAgeTipPanel(true);
@@ -202,7 +202,7 @@ void MenuPageMediator::OpenFadingPanel(std::string_view panelName, UIType type) 
     if (!group) return;
     group->alpha = 0.f;
     group->blocksRaycasts = true;
-    FadeGroup(group, 1.f, 1.f);
+    TweenAlpha(group, 1.f, 1.f);
 }
 
 // Swipes and taps on the title surface ------------------------------------------------------------
@@ -313,7 +313,7 @@ void MenuPageMediator::ScrollMoveAction(bool back) {
     if (p.popupFlag) OnPopupClick();
     ShowKnifeEffect(false);
     SetTitleFx(false);
-    FadeGroup(v.greenDotCg, 0.f, 0.5f);
+    TweenAlpha(v.greenDotCg, 0.f, 0.5f);
     DoTextBlur(p.lastPageIdx, 1.f, 0.5f);
 
     // A move that starts while the last one's title bar is still coming in takes the title over.
@@ -323,7 +323,7 @@ void MenuPageMediator::ScrollMoveAction(bool back) {
         if (titleGroup) tweens->KillByTarget(Ref<engine::Object>(titleGroup.get()));
     }
     if (v.TitlePoint) engine::DOScale(v.TitlePoint->transform(), 1.1f, 0.5f);
-    FadeGroup(titleGroup, 0.f, 0.5f).OnComplete([this, back] { ChangeTitleBar(back); });
+    TweenAlpha(titleGroup, 0.f, 0.5f).OnComplete([this, back] { ChangeTitleBar(back); });
 
     SetMainEnable(false);
     const std::string suffix = back ? "_left" : "_right";
@@ -337,10 +337,10 @@ void MenuPageMediator::ScrollMoveAction(bool back) {
     engine::Log("[MenuPageMediator] Scroll to \"" + p.CurrentPageName() + "\"");
 
     switch (p.pageIdx) {
-        case 0: PlaySoundAfter(kCraftingArrivalSound, 0.5f); break;
-        case 1: PlaySoundAfter(kExhibitionArrivalSound, 0.8f); break;
-        case 2: PlaySoundAfter(kChallengeArrivalSound, 0.8f); break;
-        case 3: PlaySoundAfter(kAchievementArrivalSound, 0.8f); break;
+        case 0: PlayPageSoundAfter(kCraftingArrivalSound, 0.5f); break;
+        case 1: PlayPageSoundAfter(kExhibitionArrivalSound, 0.8f); break;
+        case 2: PlayPageSoundAfter(kChallengeArrivalSound, 0.8f); break;
+        case 3: PlayPageSoundAfter(kAchievementArrivalSound, 0.8f); break;
         default: break;
     }
 
@@ -399,10 +399,10 @@ void MenuPageMediator::ChangeTitleBar(bool back) {
     DoTextBlur(pageIdx, 0.f, 0.8f);
     if (v.TitlePoint) {
         engine::DOScale(v.TitlePoint->transform(), 1.f, 0.8f);
-        FadeGroup(v.TitlePoint->GetComponent<CanvasGroup>(), 1.f, 0.8f);
+        TweenAlpha(v.TitlePoint->GetComponent<CanvasGroup>(), 1.f, 0.8f);
     }
     if (pageIdx == 1 && !UserData::Get().curCraftData().unlockCID.empty()) {
-        FadeGroup(v.greenDotCg, 1.f, 0.8f).SetDelay(0.2f);
+        TweenAlpha(v.greenDotCg, 1.f, 0.8f).SetDelay(0.2f);
         SetTitleFx(true);
     }
 }
@@ -428,7 +428,7 @@ void MenuPageMediator::SetMainEnable(bool singleLayer) {
 }
 
 void MenuPageMediator::PlayIntoVoice() {
-    if (proxy_ && proxy_->pageIdx == 4) PlaySound(kSettingsArrivalSound);
+    if (proxy_ && proxy_->pageIdx == 4) PlayPageSound(kSettingsArrivalSound);
 }
 
 void MenuPageMediator::PlayArrowShine(const UIMenuPage::ButtonRef&) {}
@@ -437,7 +437,7 @@ void MenuPageMediator::OpenLinkAddress() {}
 
 // Small helpers -----------------------------------------------------------------------------------
 
-engine::Tween MenuPageMediator::FadeGroup(const Ref<CanvasGroup>& group, float alpha, float seconds) {
+engine::Tween MenuPageMediator::TweenAlpha(const Ref<CanvasGroup>& group, float alpha, float seconds) {
     Ref<CanvasGroup> target = group;
     engine::Tween tween = engine::To(engine::TweenOwner(*lifetime_), [target] { return target ? target->alpha : 0.f; },
                                      [target](float a) {
@@ -448,11 +448,11 @@ engine::Tween MenuPageMediator::FadeGroup(const Ref<CanvasGroup>& group, float a
     return tween;
 }
 
-void MenuPageMediator::PlaySound(std::string_view id) {
+void MenuPageMediator::PlayPageSound(std::string_view id) {
     if (AudioMgr* audio = AudioMgr::Instance()) audio->PlaySound(id);
 }
 
-void MenuPageMediator::PlaySoundAfter(std::string_view id, float seconds) {
+void MenuPageMediator::PlayPageSoundAfter(std::string_view id, float seconds) {
     std::string sound(id);
     Util::DelayInvoke(engine::TweenOwner(*lifetime_), seconds, [sound] {
         if (AudioMgr* audio = AudioMgr::Instance()) audio->PlaySound(sound);

@@ -151,6 +151,12 @@ public:
     // rewrites its texts (kSetLayoutSpacingNotification).
     void RefreshUIChange();
 
+    // The mail list ("player/mails"): a reply whose "success" is true becomes
+    // GameConfigs.mailJsonData, the hour is noted in mailHour and kCheckPopupStateNotification is
+    // sent; no reply or a refusal changes nothing.
+    void RequestMailList();
+    void GetMailCallBack(const engine::Json& reply);
+
 private:
     // The owner of the replies this proxy waits for; it goes with the proxy's removal, so a reply
     // after a back-to-top reset changes nothing.

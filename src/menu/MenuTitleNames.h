@@ -4,15 +4,16 @@
 #include <array>
 #include <string_view>
 
+#include "menu/MenuNames.h"
+
 namespace game {
+
+// (The names the cover shares with the title pages are in MenuNames.h.)
 
 // Panels opened from the title pages and the side bar.
 inline constexpr std::string_view kChallengePanelName = "UIChallengePanel";
 inline constexpr std::string_view kAchievementPanelName = "UIAchievementPanel";
 inline constexpr std::string_view kSettingPanelName = "UISettingPanel";
-inline constexpr std::string_view kMailPanelName = "UIMailPanel";
-inline constexpr std::string_view kNoticePanelName = "UINoticePanel";
-inline constexpr std::string_view kAgreementPanelName = "UIAgreementPanel";
 inline constexpr std::string_view kPopsPanelName = "UIPopsPanel";
 
 // Scenes the title pages load. The bridge scene carries the panels of the last three pages
@@ -28,17 +29,12 @@ inline constexpr std::string_view kHelpSequenceTween = "HelpSequence";
 inline constexpr std::string_view kPopupDownTween = "PopupDown";
 inline constexpr std::string_view kDlcCgTween = "DlcCg";
 inline constexpr std::string_view kBoderAnimationTween = "BoderAnimation";
-inline constexpr std::string_view kBackFadeTween = "btn_back-dofade";
 
 // Back-key actions.
 inline constexpr std::string_view kMenuBackAction = "UIMenuPage_btn_back";
-inline constexpr std::string_view kMenuDownMapAction = "UIMenuPage_DownMap";
 
 // Notifications sent from the title pages.
 inline constexpr std::string_view kRenamePanelCloseNotification = "RENAMEPANEL_CLOSE";
-
-// The community plug-in of the publisher's SDK.
-inline constexpr std::string_view kCommunityPlugin = "Plazzet";
 
 // The title pages, by page index: the child of `titlePage` (pages 2 and 3 swap their children),
 // the title image under `TitlePoint`, and the page state names' stem.

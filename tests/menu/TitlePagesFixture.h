@@ -232,6 +232,10 @@ protected:
         auto topScreen = Full("TopScreen", &base->transform());
         v.topScreen = topScreen->AddComponent<engine::ui::Image>();
         v.topScreen->raycastTarget = false;
+        // The level map's glow overlay, clear: the back key may be resumed.
+        v.glowShadow = Full("GlowShadow", &base->transform())->AddComponent<engine::ui::Image>();
+        v.glowShadow->color = {0, 0, 0, 0};
+        v.glowShadow->raycastTarget = false;
         v.enterBoard = Full("EnterBoard", &base->transform());
         Group(v.enterBoard);
         v.qaCg = Group(Full("QaTip", &base->transform()));

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -74,7 +76,8 @@ TEST_F(GeneratedAssetsTest, RuntimeBundleLoadsAndEveryAssetDecodes) {
         } else {
             ASSERT_EQ(bundle->KindOf(path), engine::Sprite::kAssetKind);
             auto sprite = bundle->LoadAsset<engine::Sprite>(path);
-            EXPECT_GE(sprite->rect().width, 96.f);
+            // The title bar's points are the one small pair.
+            EXPECT_GE(sprite->rect().width, path.rfind("point", 0) == 0 ? 40.f : 96.f);
             // Not blank: some pixel is drawn, some corner left clear for the rounded or round
             // shapes to sit on.
             auto pixels = sprite->texture()->GetPixels32();
@@ -95,10 +98,78 @@ TEST_F(GeneratedAssetsTest, RuntimeBundleLoadsAndEveryAssetDecodes) {
     // Each time of day has one background per result state.
     for (const char* sky : {"day", "dusk", "night"})
         for (int state = 0; state < 4; ++state) EXPECT_TRUE(names.count(std::string("bg/") + sky + "_" + std::to_string(state)));
+    for (const char* sprite : {"pointSelect", "pointNormal"}) EXPECT_TRUE(names.count(sprite)) << sprite;
     // Nine-sliced faces carry their borders.
     auto panel = bundle->LoadAsset<engine::Sprite>("ui/panel_rounded");
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->border(), engine::Vector4(40, 40, 40, 40));
+}
+
+// The menu's page titles: each language's five words, lettered in brown wood on transparency,
+// fitted to the title's box, and each picture its own.
+TEST_F(GeneratedAssetsTest, MenuTitlesAreLetteredForEachLanguage) {
+    engine::BundleManager bundles(root);
+    auto bundle = bundles.Load("share/runtime");
+    ASSERT_TRUE(bundle);
+    const char* languages[] = {"Chinese", "ChineseTraditional", "English", "Japanese", "Korean"};
+    const char* pages[] = {"_Craft", "_Collect", "_Challenge", "_Achievement", "_Setting"};
+    std::map<std::string, std::vector<engine::Color32>> pictures;
+    for (const char* language : languages)
+        for (const char* page : pages) {
+            const std::string name = std::string(language) + page;
+            SCOPED_TRACE(name);
+            auto sprite = bundle->LoadAsset<engine::Sprite>(name);
+            ASSERT_TRUE(sprite);
+            const auto& texture = *sprite->texture();
+            ASSERT_EQ(texture.width(), 400);
+            ASSERT_EQ(texture.height(), 140);
+            // The ink: the pixels at least half covered (the shadow alone stays fainter).
+            int left = 400, right = -1, bottom = 140, top = -1, inked = 0;
+            for (int y = 0; y < 140; ++y)
+                for (int x = 0; x < 400; ++x) {
+                    const engine::Color32 p = texture.GetPixel32(x, y);
+                    if (p.a < 128) continue;
+                    ++inked;
+                    left = std::min(left, x), right = std::max(right, x);
+                    bottom = std::min(bottom, y), top = std::max(top, y);
+                    if (p.a == 255) {
+                        EXPECT_GT(p.r, p.g) << x << "," << y;  // brown: red over green over blue
+                        EXPECT_GT(p.g, p.b) << x << "," << y;
+                    }
+                }
+            EXPECT_GT(inked, 400 * 140 / 20);
+            // Inside the margins, and as large as they allow in one direction.
+            EXPECT_GE(left, 16);
+            EXPECT_LE(right, 400 - 16);
+            EXPECT_GE(bottom, 12);
+            EXPECT_LE(top, 140 - 12);
+            EXPECT_TRUE(right - left >= 330 || top - bottom >= 90) << right - left << " × " << top - bottom;
+            for (const auto& [x, y] : {std::pair{0, 0}, {399, 0}, {0, 139}, {399, 139}})
+                EXPECT_EQ(texture.GetPixel32(x, y).a, 0);
+            pictures[name] = texture.GetPixels32();
+        }
+    // No two pictures alike, except a word two languages write alike (成就 in both Chinese scripts).
+    for (auto a = pictures.begin(); a != pictures.end(); ++a)
+        for (auto b = std::next(a); b != pictures.end(); ++b) {
+            if (a->first == "ChineseTraditional_Achievement" && b->first == "Chinese_Achievement") continue;
+            if (b->first == "ChineseTraditional_Achievement" && a->first == "Chinese_Achievement") continue;
+            const bool same = std::equal(a->second.begin(), a->second.end(), b->second.begin(),
+                                         [](const engine::Color32& p, const engine::Color32& q) { return p.a == q.a; });
+            EXPECT_FALSE(same) << a->first << " and " << b->first;
+        }
+
+    // The title bar's points: a filled dot and a ring of the same size.
+    auto select = bundle->LoadAsset<engine::Sprite>("pointSelect");
+    auto normal = bundle->LoadAsset<engine::Sprite>("pointNormal");
+    ASSERT_TRUE(select && normal);
+    for (const auto& point : {select, normal}) {
+        EXPECT_EQ(point->texture()->width(), 40);
+        EXPECT_EQ(point->texture()->height(), 40);
+        EXPECT_EQ(point->texture()->GetPixel32(0, 0).a, 0);
+        EXPECT_EQ(point->texture()->GetPixel32(20, 32).a, 255) << "near the edge of the dot";
+    }
+    EXPECT_EQ(select->texture()->GetPixel32(20, 20).a, 255);
+    EXPECT_EQ(normal->texture()->GetPixel32(20, 20).a, 0) << "an outlined dot is open in the middle";
 }
 
 // The carving cell is the engine's own cube, vertex for vertex: its order names the corners every
@@ -157,6 +228,8 @@ TEST_F(GeneratedAssetsTest, AudioBundleListsEveryClipAndEachDecodes) {
     ASSERT_TRUE(listing.is_object());
     EXPECT_EQ(listing.value("name", ""), "share/audio");
     std::set<std::string> ids;
+    // The clips the game plays on repeat.
+    const std::set<std::string> loops{"o01", "BGM02"};
     for (const engine::Json& entry : listing["assets"]) {
         const std::string id = entry.value("path", "");
         SCOPED_TRACE(id);
@@ -166,19 +239,41 @@ TEST_F(GeneratedAssetsTest, AudioBundleListsEveryClipAndEachDecodes) {
         auto clip = engine::LoadAudioClip(
             std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), id);
         ASSERT_TRUE(clip);
-        EXPECT_EQ(clip->frequency(), 44100);
+        // The menu's ambience and music are long and hold no high notes: half the rate.
+        const bool halfRate = id == "o01" || id == "BGM01" || id == "BGM02";
+        EXPECT_EQ(clip->frequency(), halfRate ? 22050 : 44100);
         EXPECT_EQ(clip->channels(), 1);
         EXPECT_GT(clip->length(), 0.02f);
-        // Effects are short; the night's ambience and the carving music are longer.
-        EXPECT_LT(clip->length(), id == "BGM03" ? 10.f : id == "e91" ? 2.f : 1.f);
+        // Effects are short; the ambiences and the music are longer, each near its own length.
+        const std::map<std::string, std::pair<float, float>> lengths{
+            {"BGM01", {18.f, 22.f}}, {"BGM02", {28.f, 32.f}}, {"BGM03", {7.f, 10.f}}, {"o01", {6.f, 10.f}}, {"e91", {1.f, 2.f}}};
+        const auto range = lengths.count(id) ? lengths.at(id) : std::pair<float, float>{0.02f, 1.6f};
+        EXPECT_GE(clip->length(), range.first);
+        EXPECT_LT(clip->length(), range.second);
         int peak = 0;
         for (std::int16_t s : clip->data()) peak = std::max(peak, std::abs(static_cast<int>(s)));
         EXPECT_GT(peak, 20000);  // normalised, not silent
-        EXPECT_EQ(clip->data().front(), 0);  // faded in: no click at the start
+        EXPECT_EQ(clip->data().front(), 0);  // faded in, or a loop begun where it crosses zero: no click
+        const auto& data = clip->data();
+        if (loops.count(id)) {
+            // Its end runs on into its start: the step across the seam is an ordinary step of
+            // the wave, not a jump.
+            std::vector<int> steps;
+            for (std::size_t i = 1; i < data.size(); ++i) steps.push_back(std::abs(data[i] - data[i - 1]));
+            std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() * 99 / 100), steps.end());
+            EXPECT_LE(std::abs(data.back() - data.front()), steps[steps.size() * 99 / 100]);
+        } else {
+            EXPECT_EQ(data.back(), 0);  // faded out
+        }
     }
     EXPECT_EQ(ids, (std::set<std::string>{"a01", "a02", "a03", "a04", "a05", "a06", "e01", "e02", "e03", "e04", "e11",
                                           "e12", "e13", "e14", "e15", "e17", "e18", "e21", "e22", "e23", "e24", "e25", "e91",
-                                          "x04", "BGM03"}));
+                                          "x04", "BGM03",
+                                          // The result page.
+                                          "e31", "e32", "e33", "e34", "q13",
+                                          // The menu.
+                                          "o01", "o02", "o03", "m01", "m02", "m03", "m04", "m05", "m11", "m13", "x03",
+                                          "BGM01", "BGM02"}));
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+// The menu scene loaded beside a headless game on the scripted transport (NetFixture): the menu
+// page registered with its mediator, a new save record, the player logged in. The panels the page
+// opens that the game has not built yet (the notice board, the profile, the questionnaire, the
+// mail box) are bare templates of a bundle root of the test's own.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "data/UserData.h"
+#include "engine/mvc/Facade.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "framework/startup/StartUpTypes.h"
+#include "menu/MenuNames.h"
+#include "menu/MenuPageMediator.h"
+#include "menu/StandInPanels.h"
+#include "net/NetFixture.h"
+
+namespace menu_test {
+
+class MenuCoverFixture : public startup_flow::NetFixture {
+protected:
+    MenuCoverFixture() {
+        WriteStandInPanels(temp.path() / "panels");
+        GameStartFixture::MakeContext({(temp.path() / "panels").string()});
+        context->world().SetActiveScene(context->world().CreateScene("Level"));
+        Setup(Build(startup_flow::kBase));
+        fake->SetDefault(Ok({{"success", true}}));
+        game::UserData::ResetSaveData();
+        game::UserData::Get().userId = 1000;
+        engine::GameObject::Create("EventSystem")->AddComponent<engine::ui::EventSystem>();
+        game::RegisterStartUpScenes(context->scenes());
+        EXPECT_TRUE(context->scenes().LoadScene(game::kMenuSceneName, engine::LoadSceneMode::Additive));
+        Step(2);
+        mediator = std::dynamic_pointer_cast<game::MenuPageMediator>(
+            context->facade().RetrieveMediator(game::MenuPageMediator::kTypeName));
+        EXPECT_TRUE(mediator) << "the menu page registered its mediator";
+        if (mediator) page = mediator->page();
+    }
+
+    void Send(std::string_view name, engine::Value body = {}) { context->facade().SendNotification(name, std::move(body)); }
+
+    // The alpha of a button's "Dot".
+    static float DotOf(const engine::Ref<engine::ui::Button>& button) {
+        engine::Transform* dot = button ? button->transform().Find("Dot") : nullptr;
+        auto image = dot ? dot->gameObject().GetComponent<engine::ui::Image>() : engine::Ref<engine::ui::Image>();
+        return image ? image->color.a : -1.f;
+    }
+
+    std::shared_ptr<game::MenuPageMediator> mediator;
+    engine::Ref<game::UIMenuPage> page;
+};
+
+}  // namespace menu_test
