@@ -14,6 +14,7 @@
 #include "framework/screens/PointPanelCtrl.h"
 #include "framework/screens/ScreenNames.h"
 #include "framework/screens/UtilPopup.h"
+#include "menu/MenuNames.h"
 #include "menu/TitlePagesFixture.h"
 
 namespace menu_test {
@@ -354,9 +355,6 @@ TEST_F(TitlePagesTest, TheAchievementAndSettingsPanelsAreMadeUnderTheBridgeCanva
                           Case{4, game::kSettingPanelName, game::kEnterSettingState}}) {
         SCOPED_TRACE(c.panel);
         StandOn(c.page);
-        // As the way back leaves the title pages.
-        page->mainMenuCg->gameObject().SetActive(true);
-        pageGroup->blocksRaycasts = page->titlePage->blocksRaycasts = true;
         Click(*page->btn_enter);
         EXPECT_FALSE(pageGroup->blocksRaycasts);
         RunFor(1.5);
@@ -372,6 +370,14 @@ TEST_F(TitlePagesTest, TheAchievementAndSettingsPanelsAreMadeUnderTheBridgeCanva
         EXPECT_FALSE(page->mainMenuCg->gameObject().activeSelf());
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(TitleChildActive(game::kTitlePageChild[static_cast<std::size_t>(i)]), i == c.page) << i;
+
+        // The panel's way back unloads the bridge scene, and the panel goes with it.
+        context->facade().SendNotification(game::kBackToTitleNotification);
+        RunFor(1.5);
+        EXPECT_FALSE(context->scenes().IsLoaded(game::kBridgeSceneName));
+        EXPECT_FALSE(ui->Get(c.panel));
+        EXPECT_TRUE(page->mainMenuCg->gameObject().activeSelf());
+        EXPECT_TRUE(pageGroup->blocksRaycasts);
     }
 }
 
@@ -384,6 +390,15 @@ TEST_F(TitlePagesTest, TheExhibitionPageLoadsTheShowroomSceneAndFadesTheScreenCo
     EXPECT_EQ(Layer(0).name, game::kEnterExhibitionState);
     RunFor(1.5);
     EXPECT_FALSE(page->topScreen->gameObject().activeSelf());
+
+    // The showroom's way back: the title pages take input again and the scene goes.
+    context->facade().SendNotification(game::kBackToTitleNotification, engine::Value(true));
+    RunFor(1.5);
+    EXPECT_FALSE(context->scenes().IsLoaded(game::kExhibitionSceneName));
+    EXPECT_TRUE(pageGroup->blocksRaycasts);
+    EXPECT_TRUE(page->titlePage->blocksRaycasts);
+    EXPECT_FLOAT_EQ(page->levelPage->alpha, 1.f);
+    EXPECT_TRUE(EscapeKeyOn());
 }
 
 // The first Crafting entry ---------------------------------------------------------------------------
@@ -413,6 +428,20 @@ TEST_F(TitlePagesTest, TheFirstCraftingEntryOfASavePlaysItsShowWithInputBlockedF
     auto backGroup = page->btn_back->gameObject().GetComponent<CanvasGroup>();
     EXPECT_FLOAT_EQ(backGroup->alpha, 1.f);
     EXPECT_TRUE(backGroup->blocksRaycasts);
+    EXPECT_TRUE(EscapeKeyOn());
+
+    // Back to the title pages and in again: the show does not come back.
+    Click(*page->btn_back);
+    EXPECT_FALSE(EscapeKeyOn());
+    RunFor(1.5);
+    EXPECT_EQ(menu->menuState, MenuProxy::MenuStateEnum::Title);
+    EXPECT_TRUE(EscapeKeyOn());
+    EXPECT_TRUE(page->btn_into->gameObject().activeSelf());
+    Click(*page->btn_enter);
+    RunFor(1.5);
+    EXPECT_EQ(Layer(0).name, game::kEnterCraftState);
+    EXPECT_FALSE(Tweens().IsTweening(game::kBoderAnimationTween));
+    EXPECT_EQ(menu->menuState, MenuProxy::MenuStateEnum::SubTitle);
 }
 
 TEST_F(TitlePagesTest, LaterCraftingEntriesAndTheExpansionsSkipTheShow) {
