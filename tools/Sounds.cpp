@@ -9,6 +9,8 @@
 //   e01  back           a short hollow wooden knock, 0.2 s
 //   e91  night          crickets: three bursts of a 4.2 kHz chirp, 1.5 s
 //   BGM03 carving music a slow plucked pentatonic phrase on A, 8 s, made to loop
+//
+// The menu's and the result page's sounds and music are made in MenuSounds.cpp.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

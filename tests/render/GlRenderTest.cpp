@@ -286,6 +286,39 @@ TEST_F(GlFlat, QuadsClipTextureAndMask) {
     EXPECT_EQ(shot.GetPixel32(12, 4), (Color32{0, 255, 255, 255}));
 }
 
+// A quad's blur size (an image's blur factor) spreads its picture's edge over that many texture
+// pixels and leaves the flat parts as they are.
+TEST_F(GlFlat, AQuadsBlurSizeSoftensItsPicturesEdges) {
+    auto rt = std::make_shared<RenderTexture>(32, 4, 0);
+    auto cam = PixelCamera("Clear", 32, 4, {0, 0, 0, 1});
+    cam->targetTexture = rt;
+    cam->cullingMask = 0;
+    Texture2D edge(32, 1);
+    edge.filterMode = engine::FilterMode::Point;
+    edge.wrapMode = engine::TextureWrapMode::Clamp;  // a repeating picture would blur into its far edge
+    for (int x = 0; x < 32; ++x) edge.SetPixel32(x, 0, x < 16 ? Color32{0, 0, 0, 255} : Color32{255, 255, 255, 255});
+    edge.Apply();
+    auto draw = [&](float blur) {
+        Shoot(*cam);
+        gl->Begin2D(rt.get(), 32, 4);
+        auto quad = engine::UiQuad::FromRect({0, 0, 32, 4}, Color::White(), gl->Texture(edge));
+        quad.blurSize = blur;
+        gl->DrawQuad(quad);
+        gl->End2D();
+        auto shot = std::make_unique<Texture2D>();
+        EXPECT_TRUE(gl->ReadPixels(rt.get(), *shot));
+        return shot;
+    };
+    const auto sharp = draw(0);
+    EXPECT_EQ(sharp->GetPixel32(15, 2).r, 0);
+    EXPECT_EQ(sharp->GetPixel32(16, 2).r, 255);
+    const auto blurred = draw(6);
+    EXPECT_GT(blurred->GetPixel32(15, 2).r, 20);
+    EXPECT_LT(blurred->GetPixel32(16, 2).r, 235);
+    EXPECT_LE(blurred->GetPixel32(2, 2).r, 2);
+    EXPECT_GE(blurred->GetPixel32(29, 2).r, 253);
+}
+
 TEST_F(GlFlat, BlurSpreadsAnEdgeAndLeavesFlatAreasAlone) {
     auto cam = PixelCamera("Cam", 32, 8, {0, 0, 0, 1});
     Box("White", {8, 0, 0}, {16, 8, 1}, Flat({1, 1, 1, 1}));  // the right half

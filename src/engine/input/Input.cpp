@@ -46,6 +46,7 @@ struct State {
     InputBackend* backend = &NoDevice();
     bool simulateMouseWithTouches = true;
     bool simulateTouchesWithMouse = true;
+    bool multiTouchEnabled = true;
     bool gyroEnabled = false;
 
     std::vector<TouchRecord> touches;
@@ -85,6 +86,13 @@ TouchRecord* FindSimulatedTouch() {
     return nullptr;
 }
 
+// With multi-touch off, a new touch may begin only while no other is held.
+bool MayBeginTouch() {
+    const State& s = S();
+    return s.multiTouchEnabled ||
+           std::none_of(s.touches.begin(), s.touches.end(), [](const TouchRecord& r) { return !IsOver(r.touch.phase); });
+}
+
 // Which press states changed during this BeginFrame; a second change on the same channel, and
 // everything after it on that channel, waits for the next frame so that the order stays intact.
 struct FrameChanges {
@@ -121,6 +129,8 @@ bool ApplyTouch(const RawInputEvent& e, FrameChanges& fc) {
                 if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
                 return true;
             }
+            // Ignored for its whole press: its moves and its release find no record.
+            if (!MayBeginTouch()) return true;
             {
                 TouchRecord r;
                 r.touch.fingerId = e.id;
@@ -248,7 +258,7 @@ void SimulateTouchFromMouse() {
         return;
     }
     if (!sim) {
-        if (!s.mouseDown[0]) return;
+        if (!s.mouseDown[0] || !MayBeginTouch()) return;
         TouchRecord r;
         r.simulated = true;
         r.touch.fingerId = FreeFingerId();
@@ -338,6 +348,10 @@ void Input::BeginFrame() {
     s.keyUp.reset();
     s.inputString.clear();
 
+    // Switched off while several were held: the first one stays.
+    if (!s.multiTouchEnabled)
+        for (std::size_t i = 1; i < s.touches.size(); ++i) s.touches[i].touch.phase = TouchPhase::Canceled;
+
     s.incoming.swap(s.deferred);
     s.deferred.clear();
     s.backend->TakeEvents(s.incoming);
@@ -364,6 +378,8 @@ bool Input::simulateMouseWithTouches() { return S().simulateMouseWithTouches; }
 void Input::SetSimulateMouseWithTouches(bool on) { S().simulateMouseWithTouches = on; }
 bool Input::simulateTouchesWithMouse() { return S().simulateTouchesWithMouse; }
 void Input::SetSimulateTouchesWithMouse(bool on) { S().simulateTouchesWithMouse = on; }
+bool Input::multiTouchEnabled() { return S().multiTouchEnabled; }
+void Input::SetMultiTouchEnabled(bool on) { S().multiTouchEnabled = on; }
 
 bool Input::GetMouseButtonDown(int button) {
     if (!ValidButton(button, "GetMouseButtonDown")) return false;

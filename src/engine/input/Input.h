@@ -62,6 +62,11 @@ public:
     static void SetSimulateMouseWithTouches(bool on);
     static bool simulateTouchesWithMouse();
     static void SetSimulateTouchesWithMouse(bool on);
+    // On by default. Off, only one touch is delivered at a time: a finger (or the mouse standing
+    // in for one) that comes down while another touch is held is ignored for its whole press,
+    // and switching it off while several are held cancels all but the first at the next frame.
+    static bool multiTouchEnabled();
+    static void SetMultiTouchEnabled(bool on);
 
     // Buttons 0 (left), 1 (right), 2 (middle); another index logs and answers false.
     static bool GetMouseButtonDown(int button);

@@ -56,6 +56,14 @@ public:
             if ((kinds_[i] & kGraphicKind) && LiveAndEnabled(*comps[i])) visit(static_cast<Graphic&>(*comps[i]));
     }
 
+    // The first enabled component of one of the UiKinds on the object, or null.
+    const Component* FindKind(UiKind kind) const {
+        const auto& comps = gameObject.components();
+        for (std::size_t i = 0; i < comps.size(); ++i)
+            if ((kinds_[i] & kind) && LiveAndEnabled(*comps[i])) return comps[i].get();
+        return nullptr;
+    }
+
 private:
     friend class CanvasWalk;
     CanvasNode(GameObject& go, RectTransform* rt, const Rect& r, const Matrix4x4& m, int order, float ppu, const Mask* mk, bool rm,

@@ -19,6 +19,12 @@ void Image::SetFillAmount(float amount) {
     SetVerticesDirty();
 }
 
+float Image::blurPixels() const {
+    // NaN compares false both ways: it is drawn sharp.
+    const float factor = blurFactor > 0 ? std::min(blurFactor, 1.f) : 0.f;
+    return blurSize > 0 ? factor * blurSize : 0.f;
+}
+
 float Image::pixelsPerUnit() const {
     const auto& s = activeSprite();
     const float spritePpu = s ? s->pixelsPerUnit() : 100.f;

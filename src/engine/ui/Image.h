@@ -1,6 +1,7 @@
 #pragma once
 // A sprite drawn in a rectangle: whole (Simple), with its 9-slice border kept at pixel size
-// (Sliced), or only a fraction of it shown (Filled, for progress bars and timers).
+// (Sliced), or only a fraction of it shown (Filled, for progress bars and timers), sharp or
+// blurred by a factor.
 #include <memory>
 #include <string_view>
 
@@ -26,6 +27,12 @@ public:
     bool fillClockwise = true;
     bool preserveAspect = false;
     bool fillCenter = true;
+    // How blurred the picture is drawn, 0 (sharp) to 1 (`blurSize` texture pixels wide); a tween
+    // or an animation drives it. Values outside 0..1 are drawn as the nearest end.
+    float blurFactor = 0.f;
+    float blurSize = 10.f;
+    // The blur in texture pixels the backend is asked for.
+    float blurPixels() const;
 
     const std::shared_ptr<Sprite>& activeSprite() const { return overrideSprite ? overrideSprite : sprite; }
     // Changes the sprite and asks the layout to take up its size.
@@ -50,7 +57,9 @@ public:
             .Int("fillOrigin", &Image::fillOrigin)
             .Bool("fillClockwise", &Image::fillClockwise)
             .Bool("preserveAspect", &Image::preserveAspect)
-            .Bool("fillCenter", &Image::fillCenter);
+            .Bool("fillCenter", &Image::fillCenter)
+            .Float("blurFactor", &Image::blurFactor)
+            .Float("blurSize", &Image::blurSize);
     }
     static void Describe(Properties<Image>& p) { DescribeImage(p); }
 };

@@ -10,6 +10,7 @@
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/ShineSweep.h"
 
 namespace engine::ui {
 
@@ -27,6 +28,7 @@ unsigned Classify(const Component& c) {
     if (dynamic_cast<const ILayoutGroup*>(&c)) k |= kLayoutGroupKind;
     if (dynamic_cast<const ILayoutIgnorer*>(&c)) k |= kLayoutIgnorerKind;
     if (dynamic_cast<const LayoutElement*>(&c)) k |= kLayoutElementComponentKind;
+    if (dynamic_cast<const ShineSweep*>(&c)) k |= kShineSweepKind;
     return k;
 }
 }  // namespace

@@ -22,6 +22,7 @@ enum UiKind : unsigned {
     kLayoutGroupKind = 1u << 8,
     kLayoutIgnorerKind = 1u << 9,
     kLayoutElementComponentKind = 1u << 10,  // the LayoutElement component itself
+    kShineSweepKind = 1u << 11,
 };
 
 unsigned KindsOf(const Component& c);

@@ -25,6 +25,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/ShineSweep.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiKinds.h"
 
@@ -163,6 +164,7 @@ struct UiRenderer::Impl {
 
     // Per draw.
     RenderBackend* backend = nullptr;
+    float blur = 0;  // what the quads of the image being drawn ask the backend for
     Rect target;
     std::uint32_t seq = 0;
 
@@ -207,6 +209,7 @@ struct UiRenderer::Impl {
         q.uv = uv;
         q.SetColor(c);
         q.texture = tex;
+        q.blurSize = blur;
         Submit(q, s, -1);
     }
 
@@ -268,6 +271,11 @@ struct UiRenderer::Impl {
 
     // Graphics ----------------------------------------------------------------------------------
     void DrawImage(const Image& img, const Rect& own, const Matrix4x4& m, const Color& c, const WalkState& s) {
+        struct Blurred {
+            float& blur;
+            Blurred(float& b, float pixels) : blur(b) { blur = pixels; }
+            ~Blurred() { blur = 0; }
+        } blurred(blur, img.blurPixels());
         const auto& sprite = img.activeSprite();
         TextureHandle tex;
         Rect uv(0, 0, 1, 1);
@@ -515,11 +523,65 @@ struct UiRenderer::Impl {
     // The tree -----------------------------------------------------------------------------------
     void Group(const CanvasGroup& group, WalkState& s) { s.alpha = group.ignoreParentGroups ? group.alpha : s.alpha * group.alpha; }
 
+    // A playing shine sweep's band over the object's first image: two quads, each fading from
+    // clear at the band's side to the band's colour at its middle, cut to the image's rectangle,
+    // masked by the image's picture stretched over that rectangle.
+    void DrawShine(const CanvasNode& node, const WalkState& s) {
+        const auto* shine = static_cast<const ShineSweep*>(node.FindKind(kShineSweepKind));
+        if (!shine || !shine->isPlaying()) return;
+        const Image* img = nullptr;
+        node.ForEachGraphic([&](const Graphic& g) {
+            if (!img && KindOf(g) == DrawKind::Image) img = &static_cast<const Image&>(g);
+        });
+        if (!img) return;
+        const Rect& r = node.own;
+        const float alpha = shine->color.a * img->color.a * img->tint().a * img->crossFadeAlpha() * s.alpha;
+        if (r.width <= 0 || r.height <= 0 || alpha <= 0) return;
+        TextureHandle picture;
+        Rect uv(0, 0, 1, 1);
+        const auto& sprite = img->activeSprite();
+        if (const Texture2D* texture = sprite ? sprite->texture().get() : nullptr; texture && texture->width() > 0 && texture->height() > 0) {
+            picture = backend->Texture(*texture);
+            const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+            const Rect& sr = sprite->rect();
+            uv = Rect(sr.x / tw, sr.y / th, sr.width / tw, sr.height / th);
+        }
+        const Vector2 band = shine->band();
+        const float middle = (band.x + band.y) / 2;
+        const Color lit{shine->color.r, shine->color.g, shine->color.b, alpha};
+        const Color clear{shine->color.r, shine->color.g, shine->color.b, 0};
+        // Each half from `from` (clear) to `to` (lit), as shares of the width.
+        auto half = [&](float from, float to) {
+            const float a = std::clamp(std::min(from, to), 0.f, 1.f), b = std::clamp(std::max(from, to), 0.f, 1.f);
+            if (b <= a) return;
+            auto colourAt = [&](float x) {
+                const float t = (x - from) / (to - from);
+                return Color{lit.r, lit.g, lit.b, clear.a + (lit.a - clear.a) * t};
+            };
+            UiQuad q;
+            const Corners local{Vector2(r.x + a * r.width, r.y), Vector2(r.x + b * r.width, r.y),
+                                Vector2(r.x + b * r.width, r.yMax()), Vector2(r.x + a * r.width, r.yMax())};
+            for (std::size_t i = 0; i < 4; ++i) q.corners[i] = ToTarget(node.world, local[i]);
+            const Color ca = colourAt(a), cb = colourAt(b);
+            q.colors = {ca, cb, cb, ca};
+            if (picture) {
+                q.mask = picture;
+                q.maskUv = {Vector2(uv.x + a * uv.width, uv.y), Vector2(uv.x + b * uv.width, uv.y),
+                            Vector2(uv.x + b * uv.width, uv.yMax()), Vector2(uv.x + a * uv.width, uv.yMax())};
+            }
+            Submit(q, s, -1);
+        };
+        half(band.x, middle);
+        half(band.y, middle);
+    }
+
     void Visit(const CanvasNode& node, WalkState& s) {
         s.order = node.sortingOrder;
         s.referencePixelsPerUnit = node.referencePixelsPerUnit;
-        if (node.rect && !(node.mask && !node.mask->showMaskGraphic))
+        if (node.rect && !(node.mask && !node.mask->showMaskGraphic)) {
             node.ForEachGraphic([&](const Graphic& g) { DrawGraphic(g, node.own, node.world, s); });
+            DrawShine(node, s);
+        }
         if (node.Clips()) {
             Corners corners = CornersOf(node.own);
             for (Vector2& p : corners) p = ToTarget(node.world, p);

@@ -16,6 +16,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/ShineSweep.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
@@ -44,6 +45,7 @@ void RegisterUiTypes(Registry& registry) {
     registry.RegisterComponent<LayoutElement>();
     registry.RegisterComponent<ContentSizeFitter>();
     registry.RegisterComponent<EventSystem>();
+    registry.RegisterComponent<ShineSweep>();
 }
 
 }  // namespace engine::ui

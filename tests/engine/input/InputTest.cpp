@@ -281,3 +281,92 @@ TEST_F(InputFixture, InstallingAnotherBackendStartsClean) {
 }
 
 }  // namespace
+
+namespace multitouch {
+
+using engine::RawInputEvent;
+using Kind = engine::RawInputEvent::Kind;
+
+std::vector<int> Fingers() {
+    std::vector<int> ids;
+    for (int i = 0; i < Input::touchCount(); ++i) ids.push_back(Input::GetTouch(i).fingerId);
+    return ids;
+}
+
+// A second finger on a switched-off screen is ignored for its whole press (its moves and its
+// release included), and the next press after the first one ends is delivered again.
+TEST_F(InputFixture, WithMultiTouchOffOnlyTheFirstTouchIsDelivered) {
+    Input::SetSimulateTouchesWithMouse(false);
+    Input::SetMultiTouchEnabled(false);
+    script.TouchDown(4, {10, 10});
+    script.Schedule(1, RawInputEvent::Touch(Kind::TouchDown, 9, {300, 300}));
+    script.Schedule(2, RawInputEvent::Touch(Kind::TouchMove, 9, {340, 300}));
+    script.Schedule(3, RawInputEvent::Touch(Kind::TouchUp, 4, {10, 10}));
+    script.Schedule(4, RawInputEvent::Touch(Kind::TouchMove, 9, {360, 300}));  // still held, still ignored
+    script.Schedule(5, RawInputEvent::Touch(Kind::TouchDown, 2, {50, 60}));
+    script.Schedule(6, RawInputEvent::Touch(Kind::TouchUp, 9, {360, 300}));
+    const std::vector<std::vector<int>> frames = {{4}, {4}, {4}, {4}, {}, {2}, {2}};
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        Frame();
+        EXPECT_EQ(Fingers(), frames[i]);
+        if (i == 2) {
+            EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.f) << "the ignored finger moves nothing";
+            EXPECT_EQ(Input::mousePosition(), engine::Vector3(10, 10, 0));
+        }
+    }
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(50, 60));
+
+    // On again (the default), both fingers of a two-finger press are there.
+    Input::SetMultiTouchEnabled(true);
+    script.TouchDown(5, {100, 100});
+    Frame();
+    EXPECT_EQ(Fingers(), (std::vector<int>{2, 5}));
+}
+
+// The mouse standing in for a finger counts as a touch: it neither joins a held finger nor lets
+// one join it, while the mouse buttons themselves are still reported.
+TEST_F(InputFixture, WithMultiTouchOffTheMouseTouchAndAFingerExcludeEachOther) {
+    struct Case {
+        const char* name;
+        bool mouseFirst;
+    };
+    for (const Case& c : {Case{"mouse first", true}, Case{"finger first", false}}) {
+        SCOPED_TRACE(c.name);
+        Input::Install(&script);
+        Input::SetMultiTouchEnabled(false);
+        if (c.mouseFirst) script.MouseDown({20, 20});
+        else script.TouchDown(3, {80, 80});
+        script.Schedule(1, c.mouseFirst ? RawInputEvent::Touch(Kind::TouchDown, 3, {80, 80})
+                                        : RawInputEvent::Mouse(Kind::MouseDown, {20, 20}));
+        Frame();
+        Frame();
+        ASSERT_EQ(Input::touchCount(), 1);
+        EXPECT_EQ(Input::GetTouch(0).position, c.mouseFirst ? Vector2(20, 20) : Vector2(80, 80));
+        EXPECT_TRUE(Input::GetMouseButton(0));
+        script.Clear();
+    }
+}
+
+TEST_F(InputFixture, SwitchingMultiTouchOffCancelsAllButTheFirstHeldTouch) {
+    Input::SetSimulateTouchesWithMouse(false);
+    script.TouchDown(1, {10, 10});
+    script.TouchDown(6, {200, 10});
+    script.TouchDown(8, {400, 10});
+    Frame();
+    ASSERT_EQ(Fingers(), (std::vector<int>{1, 6, 8}));
+    Input::SetMultiTouchEnabled(false);
+    Frame();
+    ASSERT_EQ(Fingers(), (std::vector<int>{1, 6, 8}));
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Canceled);
+    EXPECT_EQ(Input::GetTouch(2).phase, TouchPhase::Canceled);
+    script.TouchMove(6, {220, 10});  // a cancelled finger stays gone
+    Frame();
+    EXPECT_EQ(Fingers(), (std::vector<int>{1}));
+    Input::Install(&script);
+    EXPECT_TRUE(Input::multiTouchEnabled()) << "a new installation starts with the default";
+}
+
+}  // namespace multitouch

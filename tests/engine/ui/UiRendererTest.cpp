@@ -14,10 +14,12 @@
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Sprite.h"
+#include "engine/loop/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Raycast.h"
+#include "engine/ui/ShineSweep.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRenderer.h"
 
@@ -709,5 +711,118 @@ TEST_F(UiRendererTest, TheInstalledPassDrawsTheCurrentWorldsCanvasesThenTheLabel
     EXPECT_TRUE(null.quads().empty());
 }
 
+
+// Image effects -----------------------------------------------------------------------------------
+
+// The blur factor asks the backend for a blur of factor × blurSize texture pixels on every quad
+// of the image, clamped to 0..1, and on no other graphic's quads.
+TEST_F(UiRendererTest, AnImagesBlurFactorBlursEachOfItsQuadsAndNoOthers) {
+    auto texture = MakeTexture(64, 32);
+    auto image = MakeImage("title", Rect(100, 200, 400, 140));
+    image->sprite = MakeSprite(texture, Rect(0, 0, 64, 32), {8, 8, 8, 8});
+    auto after = MakeImage("after", Rect(0, 0, 10, 10));
+    struct Case {
+        float factor, size, pixels;
+    };
+    const Case cases[] = {{0, 10, 0},  {0.5f, 10, 5},  {1, 10, 10}, {2, 10, 10}, {-1, 10, 0},
+                          {0.5f, 4, 2}, {1, -3, 0}, {std::nanf(""), 10, 0}, {1, std::nanf(""), 0}};
+    for (const Image::Type type : {Image::Type::Simple, Image::Type::Sliced})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.factor) + " of " + std::to_string(c.size) + (type == Image::Type::Sliced ? ", sliced" : ""));
+            image->type = type;
+            image->blurFactor = c.factor;
+            image->blurSize = c.size;
+            const auto& quads = Draw();
+            ASSERT_EQ(quads.size(), type == Image::Type::Sliced ? 10u : 2u);
+            for (std::size_t i = 0; i + 1 < quads.size(); ++i) EXPECT_FLOAT_EQ(quads[i].blurSize, c.pixels) << i;
+            EXPECT_EQ(quads.back().blurSize, 0.f) << "the next image is sharp";
+        }
+    EXPECT_EQ(after->blurFactor, 0.f) << "sharp unless asked";
+}
+
+// A played sweep lays a band that fades in from its left side and out to its right over the
+// image, cut to the image's rectangle and masked by its picture; it ends by itself.
+TEST_F(UiRendererTest, AShineSweepsABandAcrossTheImageOnceWhenPlayed) {
+    auto texture = MakeTexture(64, 32);
+    auto image = MakeImage("btn_right", Rect(100, 200, 400, 100), {1, 1, 1, 0.5f});
+    image->sprite = MakeSprite(texture, Rect(0, 16, 64, 16));  // the upper half of the texture
+    auto shine = image->gameObject().AddComponent<engine::ui::ShineSweep>();
+    shine->duration = 1.f;
+    shine->width = 0.25f;
+    shine->color = {1, 0.9f, 0.8f, 0.6f};
+    EXPECT_EQ(Draw().size(), 1u) << "nothing until played";
+
+    shine->Play();
+    EXPECT_EQ(Draw().size(), 1u) << "the band starts just left of the picture";
+    for (int i = 0; i < 5; ++i) Frame(0.1f);
+    ASSERT_NEAR(shine->progress(), 0.5f, 1e-4f);
+    {
+        // The band's centre is at -0.125 + 0.5 × 1.25 = 0.5 of the width: 0.375..0.625.
+        const auto& quads = Draw();
+        ASSERT_EQ(quads.size(), 3u);
+        EXPECT_EQ(quads[0].texture, null.Texture(*texture));
+        const float lit = 0.6f * 0.5f;
+        ExpectNear(quads[1].corners, CornersOf(Rect(250, 200, 50, 100)), 0.05f);
+        ExpectNear(quads[2].corners, CornersOf(Rect(300, 200, 50, 100)), 0.05f);
+        ExpectColor(quads[1].colors[0], {1, 0.9f, 0.8f, 0});
+        ExpectColor(quads[1].colors[1], {1, 0.9f, 0.8f, lit});
+        ExpectColor(quads[1].colors[2], {1, 0.9f, 0.8f, lit});
+        ExpectColor(quads[1].colors[3], {1, 0.9f, 0.8f, 0});
+        ExpectColor(quads[2].colors[0], {1, 0.9f, 0.8f, lit});
+        ExpectColor(quads[2].colors[1], {1, 0.9f, 0.8f, 0});
+        for (std::size_t i = 1; i < 3; ++i) {
+            EXPECT_FALSE(quads[i].texture);
+            EXPECT_EQ(quads[i].mask, null.Texture(*texture));
+            EXPECT_EQ(quads[i].dissolve, 0.f);
+        }
+        ExpectNear(quads[1].maskUv, {Vector2(0.375f, 0.5f), Vector2(0.5f, 0.5f), Vector2(0.5f, 1), Vector2(0.375f, 1)}, 1e-4f);
+    }
+    for (int i = 0; i < 4; ++i) Frame(0.1f);
+    Frame(0.05f);
+    {
+        // At 0.95 the band is 0.9375..1.1875: its right half is past the picture, its left half
+        // cut at the right edge, half-way to its middle's brightness.
+        const auto& quads = Draw();
+        ASSERT_EQ(quads.size(), 2u);
+        ExpectNear(quads[1].corners, CornersOf(Rect(475, 200, 25, 100)), 0.05f);
+        EXPECT_NEAR(quads[1].colors[1].a, 0.6f * 0.5f * 0.5f, 1e-3f);
+        EXPECT_NEAR(quads[1].colors[0].a, 0.f, 1e-5f);
+    }
+    Frame(0.1f);
+    EXPECT_FALSE(shine->isPlaying());
+    EXPECT_EQ(Draw().size(), 1u);
+
+    // Disabling the sweep stops it; a replay starts from the left again.
+    shine->Play();
+    Frame(0.3f);
+    shine->SetEnabled(false);
+    EXPECT_FALSE(shine->isPlaying());
+    EXPECT_EQ(Draw().size(), 1u);
+    shine->SetEnabled(true);
+    shine->Play();
+    Frame(0.3f);
+    shine->Play();
+    EXPECT_EQ(shine->progress(), 0.f);
+}
+
+TEST_F(UiRendererTest, AShineRunsOnUnscaledTimeAndIsDimmedByTheGroupsAbove) {
+    auto group = MakeRect("group", Rect(0, 0, 1080, 1920));
+    group->AddComponent<engine::ui::CanvasGroup>()->alpha = 0.5f;
+    auto image = MakeImage("btn", RectOf(group), Rect(0, 0, 200, 100));
+    auto shine = image->gameObject().AddComponent<engine::ui::ShineSweep>();
+    shine->duration = 1.f;
+    shine->width = 0.5f;
+    engine::Time::SetTimeScale(0);
+    shine->Play();
+    for (int i = 0; i < 4; ++i) Frame(0.1f);
+    engine::Time::SetTimeScale(1);
+    EXPECT_NEAR(shine->progress(), 0.4f, 1e-4f);
+    const auto& quads = Draw();
+    ASSERT_EQ(quads.size(), 3u);
+    // The band's middle: -0.25 + 0.4 × 1.5 = 0.35 of the width, 70 pixels in.
+    EXPECT_NEAR(quads[1].corners[1].x, 70.f, 0.05f);
+    EXPECT_NEAR(quads[1].colors[1].a, 0.6f * 0.5f, 1e-5f);
+    EXPECT_FALSE(quads[1].mask) << "a plain image has no picture to mask by";
+}
 }  // namespace
 }  // namespace ui_test
