@@ -166,6 +166,8 @@ TEST_F(MenuCoverFlowTest, AfterBackToTopTheCoverShowsItsEndAndOneTapOpensTheTitl
     EXPECT_GE(page->coverCg->gameObject().GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(1).normalizedTime, 1.f)
         << "the opening's last frame at once";
     EXPECT_FALSE(context->scenes().IsLoaded(game::kLogoSceneName));
+    EXPECT_EQ(context->facade().RetrieveProxy(game::kMenuProxyName), Mediator()->proxy())
+        << "the page that went took only its own proxy away";
     ASSERT_TRUE(WaitFor([&] { return LoginEnded(); }, 20)) << "the login panel signed in again";
     RunFor(1);
     EXPECT_FALSE(TitlePagesOpen()) << "no LOGIN_SUCCESS after a reset: the player taps";
