@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DataMgr.h"
 #include "data/GameConfigs.h"
 #include "data/GlobalData.h"
 #include "data/UserData.h"
@@ -190,6 +191,46 @@ TEST_F(MenuCoverTest, ThePlayerInformationOpensTheProfileAndTheUserButtonComesBa
     EXPECT_EQ(user.userCurTitle, 2);
     EXPECT_EQ(user.userFrames, "0,1");
     EXPECT_EQ(user.userCurAchi, (std::vector<std::string>{"A1", "B2"}));
+}
+
+// The workshop tip shows once per save and only beyond the main set's chapter 3; its button and the
+// back key both close it and bring the Challenge page.
+TEST_F(MenuCoverTest, TheWorkshopTipShowsOncePerSaveBeyondChapterThreeAndClosesToTheChallengePage) {
+    ASSERT_TRUE(mediator && page);
+    auto& save = UserData::Get().saveData;
+    save.craftData[0].mainTitleIdx = 3;
+    mediator->CheckToCustom();
+    RunFor(1.5);
+    EXPECT_FLOAT_EQ(page->customTipCg->alpha, 0.f) << "chapter 3 is not beyond it";
+    EXPECT_EQ(save.customTipFlag, 0);
+
+    for (const bool byBackKey : {true, false}) {
+        SCOPED_TRACE(byBackKey ? "the back key" : "its button");
+        save.customTipFlag = 0;
+        save.craftData[0].mainTitleIdx = 4;
+        mediator->proxy()->pageIdx = 0;
+        mediator->CheckToCustom();
+        RunFor(1.5);
+        EXPECT_FLOAT_EQ(page->customTipCg->alpha, 1.f);
+        EXPECT_TRUE(page->customTipCg->blocksRaycasts);
+        EXPECT_EQ(page->text_customTipt->text, English("G_321"));
+        EXPECT_EQ(save.customTipFlag, 1) << "noted in the save";
+        EXPECT_EQ(game::DataMgr::Instance()->ReadGameData<game::SaveData>()->customTipFlag, 1) << "and written";
+        if (byBackKey) {
+            input.KeyDown(engine::KeyCode::Escape);
+            Step();
+            input.KeyUp(engine::KeyCode::Escape);
+        } else {
+            page->btn_customTip->onClick.Invoke();
+        }
+        RunFor(1.5);
+        EXPECT_FLOAT_EQ(page->customTipCg->alpha, 0.f);
+        EXPECT_FALSE(page->customTipCg->blocksRaycasts);
+        EXPECT_EQ(mediator->proxy()->pageIdx, 2) << "the Challenge page";
+        mediator->CheckToCustom();
+        RunFor(1.5);
+        EXPECT_FLOAT_EQ(page->customTipCg->alpha, 0.f) << "once per save";
+    }
 }
 
 }  // namespace
