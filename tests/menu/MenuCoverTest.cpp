@@ -233,5 +233,39 @@ TEST_F(MenuCoverTest, TheWorkshopTipShowsOncePerSaveBeyondChapterThreeAndClosesT
     }
 }
 
+TEST_F(MenuCoverTest, TheMailBoxOpenKeepsTheDotsAsTheyAre) {
+    ASSERT_TRUE(mediator && page);
+    SetQuiz("1,1,99", {{"isquiz", 0}, {"day", 0}}, 0);
+    GameConfigs::Get().mailJsonData = Mails({8});
+    game::VUIMgr::Instance()->Show(game::kMailPanelName, game::UIType::Fixed);
+    Step();
+    Send(game::kCheckPopupStateNotification);
+    RunFor(1);
+    EXPECT_FLOAT_EQ(DotOf(page->btn_popup), 0.f) << "the mail box's own list is on show";
+    game::VUIMgr::Instance()->Close(game::kMailPanelName);
+    Step();
+    Send(game::kCheckPopupStateNotification);
+    RunFor(1);
+    EXPECT_FLOAT_EQ(DotOf(page->btn_popup), 1.f);
+}
+
+TEST_F(MenuCoverTest, TheAgeTipOpensWithItsTextsAndTheFirstNamingIsNoted) {
+    ASSERT_TRUE(mediator && page);
+    Send(game::kOpenAgeTipNotification);
+    RunFor(1);
+    EXPECT_TRUE(mediator->proxy()->isFirst);
+    EXPECT_FLOAT_EQ(page->ageTipCg->alpha, 1.f);
+    EXPECT_TRUE(page->ageTipCg->blocksRaycasts);
+    std::string body = English("G_323_7");
+    for (std::size_t at = body.find("\\n"); at != std::string::npos; at = body.find("\\n", at)) body.replace(at, 2, "\n");
+    EXPECT_EQ(page->text_ageTip->text, body) << "line breaks for the table's backslash-n";
+    EXPECT_NE(page->text_ageTip->text.find('\n'), std::string::npos);
+    mediator->OpenAgeTipPanel(false);
+    RunFor(1);
+    EXPECT_FLOAT_EQ(page->ageTipCg->alpha, 0.f);
+    EXPECT_FALSE(page->ageTipCg->blocksRaycasts);
+    EXPECT_TRUE(mediator->proxy()->isFirst) << "it stays set";
+}
+
 }  // namespace
 }  // namespace menu_test
