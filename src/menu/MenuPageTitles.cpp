@@ -10,9 +10,11 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Image.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ShineSweep.h"
+#include "engine/ui/Text.h"
 #include "framework/config/BundleVersion.h"
-#include "framework/effects/BlurSizeChange.h"
 #include "framework/managers/GlobalMgr.h"
 #include "framework/screens/AudioMgr.h"
 #include "framework/screens/LoadMgr.h"
@@ -408,17 +410,17 @@ void MenuPageMediator::ChangeTitleBar(bool back) {
 }
 
 void MenuPageMediator::DoTextBlur(int page, float value, float time) {
-    Ref<GameObject> image = TitleImage(page);
-    auto blur = image ? image->GetComponent<BlurSizeChange>() : Ref<BlurSizeChange>();
-    if (!blur) return;
-    if (auto* tweens = engine::TweenManager::Current()) tweens->KillByTarget(Ref<engine::Object>(blur.get()));
-    blur->blurSizeValue = value == 0.f ? 1.f : 0.f;
-    engine::To(engine::TweenOwner(*lifetime_), [blur] { return blur ? blur->blurSizeValue : 0.f; },
-               [blur](float f) {
-                   if (blur) blur->blurSizeValue = f;
+    Ref<GameObject> title = TitleImage(page);
+    auto image = title ? title->GetComponent<engine::ui::Image>() : Ref<engine::ui::Image>();
+    if (!image) return;
+    if (auto* tweens = engine::TweenManager::Current()) tweens->KillByTarget(Ref<engine::Object>(image.get()));
+    image->blurFactor = value == 0.f ? 1.f : 0.f;
+    engine::To(engine::TweenOwner(*lifetime_), [image] { return image ? image->blurFactor : 0.f; },
+               [image](float f) {
+                   if (image) image->blurFactor = f;
                },
                value, time)
-        .SetTarget(Ref<engine::Object>(blur.get()));
+        .SetTarget(Ref<engine::Object>(image.get()));
 }
 
 void MenuPageMediator::SetMainEnable(bool singleLayer) {
@@ -431,9 +433,18 @@ void MenuPageMediator::PlayIntoVoice() {
     if (proxy_ && proxy_->pageIdx == 4) PlayPageSound(kSettingsArrivalSound);
 }
 
-void MenuPageMediator::PlayArrowShine(const UIMenuPage::ButtonRef&) {}
+void MenuPageMediator::PlayArrowShine(const UIMenuPage::ButtonRef& arrow) {
+    if (!arrow) return;
+    if (auto shine = arrow->gameObject().GetComponent<engine::ui::ShineSweep>()) shine->Play();
+}
 
-void MenuPageMediator::OpenLinkAddress() {}
+void MenuPageMediator::OpenLinkAddress() {
+    if (!page_ || !page_->btn_link) return;
+    engine::Transform* caption = page_->btn_link->transform().Find("Text");
+    auto text = caption ? caption->gameObject().GetComponent<engine::ui::Text>() : Ref<engine::ui::Text>();
+    // The caption is content: only a web address goes to the opener, never a path or a command.
+    if (text) engine::UrlOpener::OpenURL(text->text);
+}
 
 // Small helpers -----------------------------------------------------------------------------------
 

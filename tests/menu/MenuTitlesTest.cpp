@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "framework/screens/UtilPopup.h"
 #include "menu/MenuNames.h"
 #include "menu/TitlePagesFixture.h"
+#include "support/LogCapture.h"
+#include "support/RecordingUrlLauncher.h"
 
 namespace menu_test {
 namespace {
@@ -300,6 +303,42 @@ TEST_F(TitlePagesTest, APointWhoseNameIsNoPageNumberMovesNothing) {
     }
     EXPECT_EQ(menu->pageIdx, 0);
     EXPECT_EQ(menu->pageMoveState, PageMove::Over);
+}
+
+TEST_F(TitlePagesTest, AnArrowShinesBeforeItPages) {
+    auto shine = page->btn_right->gameObject().GetComponent<engine::ui::ShineSweep>();
+    Click(*page->btn_right);
+    EXPECT_TRUE(shine->isPlaying());
+    EXPECT_EQ(menu->pageIdx, 1);
+    // Refused during the move: no shine either.
+    auto left = page->btn_left->gameObject().GetComponent<engine::ui::ShineSweep>();
+    Click(*page->btn_left);
+    EXPECT_FALSE(left->isPlaying());
+}
+
+// The age tip's link opens its caption, and only a web address: the caption is content.
+TEST_F(TitlePagesTest, TheLinkOpensItsCaptionOnlyWhenItIsAWebAddress) {
+    testing_support::RecordingUrlLauncher launcher;
+    struct Case {
+        const char* caption;
+        bool opened;
+    };
+    const Case cases[] = {{"https://joinery.example.org", true},
+                          {"http://joinery.example.org/help?page=1", true},
+                          {"file:///etc/passwd", false},
+                          {"https://joinery.example.org; rm -rf ~", false},
+                          {"--help", false},
+                          {"", false}};
+    auto caption = page->btn_link->transform().Find("Text")->gameObject().GetComponent<engine::ui::Text>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        launcher.addresses.clear();
+        caption->text = c.caption;
+        std::optional<testing_support::ExpectLog> refused;
+        if (!c.opened) refused.emplace(engine::LogLevel::Error, "[UrlOpener.OpenURL] refused");
+        Click(*page->btn_link);
+        EXPECT_EQ(launcher.addresses, c.opened ? std::vector<std::string>{c.caption} : std::vector<std::string>{});
+    }
 }
 
 // The Challenge page ---------------------------------------------------------------------------------
