@@ -23,6 +23,26 @@
 namespace menu_test {
 namespace {
 
+// Hears what the page sends out of its dispatcher's rows, with the body's kind and value.
+class SentNotes : public engine::mvc::Mediator {
+public:
+    explicit SentNotes(std::vector<std::string>& heard) : Mediator("TestSentNotes", {}), heard_(heard) {}
+    std::vector<std::string> ListNotificationInterests() const override {
+        return {std::string(game::kShopShowNotification), std::string(game::kBackToMenuNotification),
+                std::string(game::kRenamePanelCloseNotification)};
+    }
+    void HandleNotification(const engine::mvc::Notification& n) override {
+        using Kind = engine::Value::Kind;
+        std::string body;
+        if (n.body.kind() == Kind::Bool) body = n.body.AsBool() ? " true" : " false";
+        if (n.body.kind() == Kind::Int) body = " " + std::to_string(n.body.AsInt());
+        heard_.push_back(n.name + body);
+    }
+
+private:
+    std::vector<std::string>& heard_;
+};
+
 class TitlePagesTest : public TitlePagesFixture {
 protected:
     // Back on a page with no move under way.
@@ -281,6 +301,49 @@ TEST_F(TitlePagesTest, NoClickIsTakenWhileTheBaseIsOffAGuardedTweenRunsTheShopIs
         Click(*page->btn_right);
         EXPECT_EQ(menu->pageIdx, 1) << "taken once the guard is gone";
     }
+}
+
+TEST_F(TitlePagesTest, TheShopTheUnlockVideoAndTheAgeTipSendWhatTheirRowsSay) {
+    std::vector<std::string> heard;
+    context->facade().RegisterMediator(std::make_shared<SentNotes>(heard));
+
+    // The style shop, once it has faded in over 0.4 s; while it is open the page takes no click.
+    Click(*page->btn_shop);
+    EXPECT_FALSE(page->mainMenuCg->blocksRaycasts);
+    RunFor(0.5);
+    EXPECT_EQ(heard, std::vector<std::string>{"SHOP_SHOW 1"});
+    ASSERT_TRUE(ui->Get(game::kShopPanelName));
+    Click(*page->btn_right);
+    EXPECT_EQ(menu->pageIdx, 0);
+    ui->Hide(game::kShopPanelName);
+    page->mainMenuCg->blocksRaycasts = true;
+
+    // The unlock video closes over 1 s and hands the board back.
+    heard.clear();
+    page->unlockCg->blocksRaycasts = true;
+    Click(*page->btn_done);
+    EXPECT_TRUE(heard.empty());
+    RunFor(1.1);
+    EXPECT_EQ(heard, std::vector<std::string>{"BackToMenu true"});
+    EXPECT_FALSE(page->unlockCg->blocksRaycasts);
+
+    // The age tip's confirmation closes the first naming only when the tip came from it.
+    heard.clear();
+    Click(*page->btn_ageConfirm);
+    EXPECT_TRUE(heard.empty());
+    menu->isFirst = true;
+    Click(*page->btn_ageConfirm);
+    EXPECT_EQ(heard, std::vector<std::string>{"RENAMEPANEL_CLOSE"});
+}
+
+TEST_F(TitlePagesTest, TheUserButtonIsOffUntilThePlayersInformationHasAnswered) {
+    fake->Script(Url("player/info"), Ok({{"success", false}, {"reason", "busy"}}));
+    Click(*page->btn_user);
+    EXPECT_FALSE(page->btn_user->interactable);
+    EXPECT_FALSE(page->mainMenuCg->blocksRaycasts);
+    RunFor(2);
+    EXPECT_EQ(SentTo("player/info"), 1u);
+    EXPECT_TRUE(page->btn_user->interactable);
 }
 
 TEST_F(TitlePagesTest, TheArrowsAndPointsActOnlyWhenNoMoveIsUnderWay) {
