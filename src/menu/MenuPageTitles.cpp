@@ -187,7 +187,7 @@ void MenuPageMediator::OnButtonClick(engine::ui::PointerEventData& e) {
         OpenLinkAddress();
     } else if (IsButton(v.btn_ageConfirm, pressed)) {
         OpenAgeTipPanel(false);
-        if (proxy_ && proxy_->isFirst) SendNotification(kRenamePanelCloseNotification);
+        if (proxy_ && proxy_->isFirst) SendNotification(kCloseNamingNotification);
     } else if (IsButton(v.btn_ar, pressed)) {
         if (v.baseCg) {
             v.baseCg->interactable = false;

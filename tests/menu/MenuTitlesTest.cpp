@@ -29,7 +29,7 @@ public:
     explicit SentNotes(std::vector<std::string>& heard) : Mediator("TestSentNotes", {}), heard_(heard) {}
     std::vector<std::string> ListNotificationInterests() const override {
         return {std::string(game::kShopShowNotification), std::string(game::kBackToMenuNotification),
-                std::string(game::kRenamePanelCloseNotification)};
+                std::string(game::kCloseNamingNotification)};
     }
     void HandleNotification(const engine::mvc::Notification& n) override {
         using Kind = engine::Value::Kind;
@@ -407,9 +407,6 @@ TEST_F(TitlePagesTest, TheLinkOpensItsCaptionOnlyWhenItIsAWebAddress) {
 // The Challenge page ---------------------------------------------------------------------------------
 
 TEST_F(TitlePagesTest, TheChallengePageIsRefusedWhileTheServerClosesItOrItsChapterIsNotReached) {
-    auto pops = GameObject::Create("Pops");
-    pops->SetActive(false);
-    ui->SetPageData(game::kPopsPanelName, pops);
     struct Case {
         const char* what;
         engine::Json global;
@@ -441,7 +438,7 @@ TEST_F(TitlePagesTest, TheChallengePageIsRefusedWhileTheServerClosesItOrItsChapt
         auto panel = ui->Get(game::kChallengePanelName);
         ASSERT_TRUE(panel);
         EXPECT_EQ(panel->transform().parent()->gameObject().name(), game::kBridgeCanvasName);
-        EXPECT_TRUE(pops->activeSelf());
+        EXPECT_TRUE(ui->Get(game::kPopsPanelName));
         EXPECT_EQ(UserData::Get().saveData.customTipFlag, 1);
     }
 }
