@@ -25,6 +25,7 @@
 #include "framework/util/MethodExtendValue.h"
 #include "menu/MenuPageMediator.h"
 #include "menu/MenuTitleNames.h"
+#include "net/ThirdSDKAnalytics.h"
 
 namespace game {
 
@@ -120,6 +121,8 @@ void MenuPageMediator::OnEnterClick() {
     // Puts the page's incoming animation at its end; before the first move there is none.
     if (v.mainAnimator && !p.currentPlay.empty()) v.mainAnimator->CrossFade(p.currentPlay, 0.1f, 4, 1.f);
     engine::Log("[MenuPageMediator] Click into \"" + p.CurrentPageName() + "\"");
+    ThirdSDKAnalytics::PageEnd("MenuPage");
+    ThirdSDKAnalytics::PageBegin(p.CurrentPageName());
     GlobalMgr* global = GlobalMgr::Instance();
     if (global) global->PauseEscapeKey();
 

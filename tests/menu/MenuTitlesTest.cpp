@@ -566,5 +566,51 @@ TEST_F(TitlePagesTest, LaterCraftingEntriesAndTheExpansionsSkipTheShow) {
     }
 }
 
+
+TEST_F(TitlePagesTest, ACraftingEntryOffersTheQuestionnaireTipOnceWhenTheQuizSwitchIsOn) {
+    struct Case {
+        const char* what;
+        const char* quiz;
+        int tipFlag;
+        bool offered;
+    };
+    const Case cases[] = {{"the switch on", "0,1,0", 0, true},
+                          {"the switch off", "0,0,0", 0, false},
+                          {"offered before", "0,1,0", 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandOn(0);
+        GlobalData::Get().loginData.quiz = c.quiz;
+        GlobalData::Get().loginData.user = {{"isquiz", 0}, {"day", 3}};
+        UserData::Get().saveData.qaTipFlag = c.tipFlag;
+        Main().entryFlag = 1;
+        page->qaCg->alpha = 0;
+        page->qaCg->blocksRaycasts = false;
+        Click(*page->btn_enter);
+        RunFor(2.5);
+        ASSERT_EQ(menu->menuState, MenuProxy::MenuStateEnum::SubTitle);
+        EXPECT_EQ(page->qaCg->blocksRaycasts, c.offered);
+        EXPECT_FLOAT_EQ(page->qaCg->alpha, c.offered ? 1.f : 0.f);
+        EXPECT_EQ(UserData::Get().saveData.qaTipFlag, c.offered ? 1 : c.tipFlag);
+        if (c.offered) {
+            EXPECT_EQ(SavedRecord()->qaTipFlag, 1);
+        }
+    }
+}
+
+// In the expansion a chapter whose first entry is passed opens straight on its second level.
+TEST_F(TitlePagesTest, AnExpansionEntryAtTheSecondLevelOfAChapterGoesOnToThatLevel) {
+    UserData::Get().saveData.dlcType = 1;
+    game::GlobalMgr::Instance()->dlcType = 1;
+    UserData::Get().curCraftData().subTitleIdx = 1;
+    UserData::Get().curCraftData().mainTitleIdx = 0;
+    Click(*page->btn_enter);
+    RunFor(1.5);
+    ASSERT_FALSE(game::GameConfigs::Get().mainConfig.empty());
+    const auto& chapter = game::GameConfigs::Get().mainConfig.front();
+    ASSERT_GT(chapter.configId.size(), 1u);
+    EXPECT_NE(LineIndex("Level " + std::to_string(chapter.configId[1]) + " would start"), -1);
+}
+
 }  // namespace
 }  // namespace menu_test
