@@ -379,7 +379,8 @@ engine::Task BridgeScenePanelTask(MenuPageMediator* self, std::string panelName,
     Ref<engine::Animator> animator = self->page_->mainAnimator;
     if (animator) animator->Play(aniState, 0, 0.f);
     self->PlayPageSound(kPageEnterSound);
-    Ref<GameObject> mainMenu = animator ? Ref<GameObject>(&animator->gameObject()) : Ref<GameObject>();
+    Ref<GameObject> mainMenu =
+        self->page_->mainMenuCg ? Ref<GameObject>(&self->page_->mainMenuCg->gameObject()) : Ref<GameObject>();
     self->YieldAniFinish(animator, aniState, [mainMenu] {
         if (mainMenu) mainMenu->SetActive(false);
     }, 0, 1.f);
@@ -435,6 +436,7 @@ engine::TaskHandle MenuPageMediator::LoadScene() {
 
 void MenuPageMediator::OnButtonBack() {
     if (!page_) return;
+    DisableParline();
     SetActive(page_->btn_back.get(), true);
     PlayPageSound(kSideButtonSound);
     SetInput(GroupOf(page_->btn_back.get()), false);

@@ -14,7 +14,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ShineSweep.h"
 #include "engine/ui/Text.h"
-#include "framework/config/BundleVersion.h"
 #include "framework/managers/GlobalMgr.h"
 #include "framework/screens/AudioMgr.h"
 #include "framework/screens/LoadMgr.h"
@@ -119,7 +118,7 @@ void MenuPageMediator::OnButtonClick(engine::ui::PointerEventData& e) {
     } else if (IsButton(v.btn_logout, pressed)) {
         PlayPageSound(kSideButtonSound);
         if (!ThirdPartySDK::IsAuthenticated()) return;
-        if (BundleVersion::Instance().official) {
+        if (GlobalData::Get().official) {
             if (CorvaneSdk* sdk = CorvaneSdk::Instance()) sdk->AccountCenter();
         } else if (NetMgr* net = NetMgr::Instance()) {
             net->Logout();
@@ -375,20 +374,24 @@ void MenuPageMediator::ChangeTitleBar(bool back) {
         Ref<GameObject> point = ChildOf(v.pointShow, "p" + std::to_string(i));
         if (!point) continue;
         const bool selected = i == pageIdx + 1;
-        if (auto* rect = engine::ui::AsRectTransform(&point->transform())) {
-            Ref<engine::Object> target(&point->transform());
+        Ref<GameObject> fillObject = ChildOf(point, "Image");
+        auto fill = fillObject ? fillObject->GetComponent<engine::ui::Image>() : Ref<engine::ui::Image>();
+        // A quick second move takes the points over from the first.
+        if (auto* tweens = engine::TweenManager::Current()) {
+            tweens->KillByTarget(Ref<engine::Object>(&point->transform()));
+            if (fill) tweens->KillByTarget(Ref<engine::Object>(fill.get()));
+        }
+        if (engine::ui::AsRectTransform(&point->transform())) {
             const engine::Vector2 size = selected ? engine::Vector2{40, 40} : engine::Vector2{20, 20};
             engine::To(engine::TweenOwner(*lifetime_), [point] {
                 auto* r = point ? engine::ui::AsRectTransform(&point->transform()) : nullptr;
                 return r ? r->sizeDelta() : engine::Vector2{0, 0};
             }, [point](engine::Vector2 s) {
                 if (auto* r = point ? engine::ui::AsRectTransform(&point->transform()) : nullptr) r->SetSizeDelta(s);
-            }, size, 0.3f).SetTarget(target);
-            (void)rect;
+            }, size, 0.3f).SetTarget(Ref<engine::Object>(&point->transform()));
         }
         if (auto image = point->GetComponent<engine::ui::Image>()) image->sprite = selected ? v.pointSelect : v.pointNormal;
-        Ref<GameObject> fillObject = ChildOf(point, "Image");
-        if (auto fill = fillObject ? fillObject->GetComponent<engine::ui::Image>() : Ref<engine::ui::Image>()) {
+        if (fill) {
             engine::To(engine::TweenOwner(*lifetime_), [fill] { return fill ? fill->fillAmount : 0.f; },
                        [fill](float a) {
                            if (fill) fill->fillAmount = a;
