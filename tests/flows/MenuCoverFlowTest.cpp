@@ -16,6 +16,7 @@
 #include "menu/MenuNames.h"
 #include "menu/MenuPageMediator.h"
 #include "net/NetNames.h"
+#include "net/CorvaneSdk.h"
 #include "server/Database.h"
 
 namespace startup_flow {
@@ -33,6 +34,9 @@ protected:
         // server fixture sets its first one up.
         menu_test::WriteStandInPanels(temp.path() / "panels");
         GameStartFixture::MakeContext({(temp.path() / "panels").string()});
+        context->world().SetActiveScene(context->world().CreateScene("Level"));
+        sdk = game::CorvaneSdk::Instance();
+        asker = engine::GameObject::Create("Asker");
         InstallTexts();
         EXPECT_TRUE(game::GameConfigs::InitNormalConfig());
         game::BundleVersion build;
@@ -91,14 +95,18 @@ protected:
         UserData::Get().curLoginStatus = LoginState::wait;
         UserData::Get().lastLoginStatus = LoginState::wait;
     }
-    void SetSdkDelay(float seconds) {
+    // The SDK reports itself ready only `seconds` after the start-up initialised it.
+    void SetSdkInitDelay(float seconds) {
         game::SdkDesktopConfig config;
         config.server = server_->BaseUrl();
         config.account = "seed-adult";
         config.ageGroup = game::SdkAgeGroup::adult;
-        config.answerDelay = seconds;
+        config.answerDelay = 0;
+        config.initDelay = seconds;
         Configure(config);
     }
+    // The login's chain has ended (its last step closed the login panel).
+    bool LoginEnded() { return SignedIn() && !LoginPanelOpen(); }
 };
 
 TEST_F(MenuCoverFlowTest, AFirstStartSignsInAtTheFirstTapAfterTheOpeningAndGoesOnByItself) {
@@ -126,7 +134,7 @@ TEST_F(MenuCoverFlowTest, WithASaveTheLoginRunsDuringTheOpeningAndTheSecondTapGo
     LeaveASaveFile();
     StartGame();
     EXPECT_TRUE(LoginPanelOpen()) << "with a save the login panel opens at once";
-    ASSERT_TRUE(WaitFor([&] { return SignedIn(); }, 20));
+    ASSERT_TRUE(WaitFor([&] { return LoginEnded(); }, 20));
     auto page = Page();
     ASSERT_TRUE(page);
     const float opening = page->coverCg->gameObject().GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(1).normalizedTime;
@@ -145,9 +153,9 @@ TEST_F(MenuCoverFlowTest, WithASaveTheLoginRunsDuringTheOpeningAndTheSecondTapGo
 TEST_F(MenuCoverFlowTest, WithASaveALoginEndingAfterTheOpeningGoesOnByItselfAfterTheTap) {
     ASSERT_TRUE(server_);
     LeaveASaveFile();
-    SetSdkDelay(kOpening + 2.f);
+    SetSdkInitDelay(kOpening + 4.f);
     StartGame();
-    RunFor(kOpening + 0.5f);
+    RunFor(kOpening + 1.f);
     EXPECT_FALSE(SignedIn());
     EXPECT_TRUE(LoginPanelOpen());
     EXPECT_TRUE(CoverTakesTaps());
@@ -179,7 +187,7 @@ TEST_F(MenuCoverFlowTest, AfterBackToTopTheCoverShowsItsEndAndOneTapOpensTheTitl
     EXPECT_GE(page->coverCg->gameObject().GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(1).normalizedTime, 1.f)
         << "the opening's last frame at once";
     EXPECT_FALSE(context->scenes().IsLoaded(game::kLogoSceneName));
-    ASSERT_TRUE(WaitFor([&] { return SignedIn(); }, 20)) << "the login panel signed in again";
+    ASSERT_TRUE(WaitFor([&] { return LoginEnded(); }, 20)) << "the login panel signed in again";
     RunFor(1);
     EXPECT_FALSE(TitlePagesOpen()) << "no LOGIN_SUCCESS after a reset: the player taps";
     TapCover();

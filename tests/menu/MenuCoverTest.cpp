@@ -104,7 +104,7 @@ TEST_F(MenuCoverTest, TheMailListLightsTheMailDotAndThePopupDotOnlyForUnreadMail
         SCOPED_TRACE(c.label);
         SetBuild(c.showMail);
         UserData::Get().saveData.readMailID = c.read;
-        fake->Script(Url("player/mails"), Ok({{"success", true}, {"data", Mails(c.mails)}}));
+        fake->SetDefault(Ok({{"success", true}, {"data", Mails(c.mails)}}));
         mediator->proxy()->RequestMailList();
         RunFor(1);
         EXPECT_EQ(GameConfigs::Get().mailJsonData, Mails(c.mails)) << "the list is kept";
@@ -114,7 +114,7 @@ TEST_F(MenuCoverTest, TheMailListLightsTheMailDotAndThePopupDotOnlyForUnreadMail
         EXPECT_FLOAT_EQ(DotOf(page->btn_popup), c.popupDot);
     }
     // A refusal keeps the list there was.
-    fake->Script(Url("player/mails"), Ok({{"success", false}, {"reason", "no"}}));
+    fake->SetDefault(Ok({{"success", false}, {"reason", "no"}}));
     mediator->proxy()->RequestMailList();
     RunFor(1);
     EXPECT_EQ(GameConfigs::Get().mailJsonData, Mails({5}));
@@ -173,7 +173,7 @@ TEST_F(MenuCoverTest, ThePlayerInformationOpensTheProfileAndTheUserButtonComesBa
         SCOPED_TRACE(c.label);
         game::VUIMgr::Instance()->Reset();
         Step();
-        fake->Script(Url("player/info"), c.answer);
+        fake->SetDefault(c.answer);
         page->btn_user->interactable = false;
         std::optional<testing_support::ExpectLog> failed;
         if (c.toast) failed.emplace(engine::LogLevel::Error, "player/info");
