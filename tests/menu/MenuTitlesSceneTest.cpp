@@ -88,5 +88,25 @@ TEST_F(MenuTitlesSceneTest, TheTitlePagesTurnByDragArrowsAndPointsAndThePanelPag
     EXPECT_EQ(Menu().pageIdx, 4) << "the title pages take taps again";
 }
 
+// The first Crafting entry of a new save, on the scene's own chapter list (empty until the list
+// comes), and back by the back button.
+TEST_F(MenuTitlesSceneTest, TheFirstCraftingEntryShowsTheListAndTheBackButtonReturns) {
+    OpenTitlePages();
+    Click(*page->btn_enter);
+    RunFor(10);
+    EXPECT_EQ(Menu().menuState, game::MenuProxy::MenuStateEnum::Title) << "the show is under way";
+    RunFor(10);
+    EXPECT_EQ(Menu().menuState, game::MenuProxy::MenuStateEnum::SubTitle);
+    EXPECT_TRUE(page->scroller->enabled());
+    RunFor(0.5);
+    Click(*page->btn_back);
+    RunFor(2);
+    EXPECT_EQ(Menu().menuState, game::MenuProxy::MenuStateEnum::Title);
+    EXPECT_FALSE(page->scroller->enabled());
+    EXPECT_TRUE(page->btn_into->gameObject().activeSelf());
+    Drag(-300);
+    EXPECT_EQ(Menu().pageIdx, 1);
+}
+
 }  // namespace
 }  // namespace menu_test
