@@ -336,6 +336,16 @@ TEST_F(TitlePagesTest, TheShopTheUnlockVideoAndTheAgeTipSendWhatTheirRowsSay) {
     EXPECT_EQ(heard, std::vector<std::string>{"RENAMEPANEL_CLOSE"});
 }
 
+TEST_F(TitlePagesTest, TheCommunityButtonOpensThePublishersCommunityAndPutsItsDotOut) {
+    auto dot = page->btn_home->transform().Find("Dot")->gameObject().GetComponent<engine::ui::Image>();
+    Click(*page->btn_home);
+    RunFor(0.5);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(opened[0].find("community"), std::string::npos) << opened[0];
+    EXPECT_FLOAT_EQ(dot->color.a, 0.f);
+    EXPECT_TRUE(page->mainMenuCg->blocksRaycasts);
+}
+
 TEST_F(TitlePagesTest, TheUserButtonIsOffUntilThePlayersInformationHasAnswered) {
     fake->Script(Url("player/info"), Ok({{"success", false}, {"reason", "busy"}}));
     Click(*page->btn_user);
