@@ -17,7 +17,7 @@ inline constexpr std::string_view kDestroyEnterBoardNotification = "DestroyEnter
 inline constexpr std::string_view kSetMainCgNotification = "SetMainCg";
 inline constexpr std::string_view kOpenQuestAnwserNotification = "OpenQuestAnwser";
 inline constexpr std::string_view kChapterPassAniCompleteNotification = "CHAPTER_PASS_ANI_COMPLETE";
-inline constexpr std::string_view kChapterPassPanelCloseNotification = "CHAPTER_PASS_PANEL_CLOSE";
+inline constexpr std::string_view kChapterPassClosedNotification = "CHAPTER_PASS_PANEL_CLOSE";
 // Shows or hides the tap prompt and the cover's account buttons (boxed bool).
 inline constexpr std::string_view kShowHelperPageNotification = "ShowHelperPage";
 // The mail list arrived: the red dots are worked out again.

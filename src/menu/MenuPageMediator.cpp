@@ -16,6 +16,7 @@
 #include "engine/app/Provided.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/assets/BundleManager.h"
+#include "engine/input/Input.h"
 #include "engine/json/JsonText.h"
 #include "engine/loop/Time.h"
 #include "engine/platform/Clock.h"
@@ -182,7 +183,7 @@ std::vector<std::string> MenuPageMediator::ListNotificationInterests() const {
             std::string(kDestroyEnterBoardNotification), std::string(kSetLayoutSpacingNotification),
             std::string(kSetMainCgNotification),        std::string(kLoginSuccessNotification),
             std::string(kLoginCompleteNotification),    std::string(kOpenQuestAnwserNotification),
-            std::string(kChapterPassAniCompleteNotification), std::string(kChapterPassPanelCloseNotification),
+            std::string(kChapterPassAniCompleteNotification), std::string(kChapterPassClosedNotification),
             std::string(kBackToTopNotification),        std::string(kShowHelperPageNotification),
             std::string(kCheckPopupStateNotification),  std::string(kCheckItemStateNotification),
             std::string(kCheckToCustomNotification),    std::string(kShopExitNotification),
@@ -223,7 +224,7 @@ void MenuPageMediator::HandleNotification(const engine::mvc::Notification& n) {
     } else if (name == kChapterPassAniCompleteNotification) {
         proxy_->NextTitleIdx();
         proxy_->SaveAllData(proxy_->mainLockFlag);
-    } else if (name == kChapterPassPanelCloseNotification) {
+    } else if (name == kChapterPassClosedNotification) {
         if (page_->enterBoard)
             if (auto group = page_->enterBoard->GetComponent<engine::ui::CanvasGroup>()) SetInput(group, true);
         SendNotification(kBackToMenuNotification, engine::Value(true));
@@ -273,6 +274,7 @@ void MenuPageMediator::InitView() {
     SetupExtendDLC();
     if (auto self = std::dynamic_pointer_cast<MenuPageMediator>(facade()->RetrieveMediator(MediatorName())))
         page.mediator = self;
+    engine::Input::SetMultiTouchEnabled(false);
     const bool official = Official();
     SetActive(page.btn_helper.get(), official);
     if (page.btn_logout) {

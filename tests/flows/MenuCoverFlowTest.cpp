@@ -12,11 +12,9 @@
 #include "framework/managers/GlobalMgr.h"
 #include "framework/screens/VUIMgr.h"
 #include "framework/startup/StartUpTypes.h"
-#include "menu/StandInPanels.h"
 #include "menu/MenuNames.h"
 #include "menu/MenuPageMediator.h"
 #include "net/NetNames.h"
-#include "net/CorvaneSdk.h"
 #include "server/Database.h"
 
 namespace startup_flow {
@@ -29,26 +27,7 @@ constexpr float kOpening = 5.f;
 
 class MenuCoverFlowTest : public ServerFlowTest {
 protected:
-    MenuCoverFlowTest() {
-        // A new context with the test's own bare panels beside the packaged ones, set up as the
-        // server fixture sets its first one up.
-        menu_test::WriteStandInPanels(temp.path() / "panels");
-        GameStartFixture::MakeContext({(temp.path() / "panels").string()});
-        context->world().SetActiveScene(context->world().CreateScene("Level"));
-        sdk = game::CorvaneSdk::Instance();
-        asker = engine::GameObject::Create("Asker");
-        InstallTexts();
-        EXPECT_TRUE(game::GameConfigs::InitNormalConfig());
-        game::BundleVersion build;
-        build.curServerUrl = game::ServerType::local;
-        build.serverUrls[static_cast<std::size_t>(game::ServerType::local)] = server_->BaseUrl();
-        context->EmplaceService<game::BundleVersion>(build);
-        SignInAs("seed-adult", game::SdkAgeGroup::adult);
-        net = game::NetMgr::Instance();
-        proxy = std::make_shared<game::PlayerInfoProxy>();
-        context->facade().RegisterProxy(proxy);
-        game::RegisterStartUpScenes(context->scenes());
-    }
+    MenuCoverFlowTest() { game::RegisterStartUpScenes(context->scenes()); }
 
     // From the logo scene to the menu page's registration.
     void StartGame() {
@@ -174,7 +153,7 @@ TEST_F(MenuCoverFlowTest, AfterBackToTopTheCoverShowsItsEndAndOneTapOpensTheTitl
     LeaveASaveFile();
     StartGame();
     ASSERT_TRUE(WaitFor([&] { return SignedIn(); }, 20));
-    RunFor(kOpening);
+    RunFor(kOpening + 1.f);  // the opening and the prompt's fade
     TapCover();
     ASSERT_TRUE(WaitFor([&] { return TitlePagesOpen(); }, 20));
     const auto before = Mediator();
@@ -187,6 +166,8 @@ TEST_F(MenuCoverFlowTest, AfterBackToTopTheCoverShowsItsEndAndOneTapOpensTheTitl
     EXPECT_GE(page->coverCg->gameObject().GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(1).normalizedTime, 1.f)
         << "the opening's last frame at once";
     EXPECT_FALSE(context->scenes().IsLoaded(game::kLogoSceneName));
+    EXPECT_EQ(context->facade().RetrieveProxy(game::kMenuProxyName), Mediator()->proxy())
+        << "the page that went took only its own proxy away";
     ASSERT_TRUE(WaitFor([&] { return LoginEnded(); }, 20)) << "the login panel signed in again";
     RunFor(1);
     EXPECT_FALSE(TitlePagesOpen()) << "no LOGIN_SUCCESS after a reset: the player taps";
@@ -201,7 +182,7 @@ TEST_F(MenuCoverFlowTest, WithoutTheExpansionSwitchASavedExpansionFallsBackToThe
     game::GlobalMgr::Instance()->dlcType = 1;
     StartGame();
     ASSERT_TRUE(WaitFor([&] { return SignedIn(); }, 20));
-    RunFor(kOpening);
+    RunFor(kOpening + 1.f);  // the opening and the prompt's fade
     TapCover();
     ASSERT_TRUE(WaitFor([&] { return TitlePagesOpen(); }, 20));
     EXPECT_EQ(UserData::Get().saveData.dlcType, 0);
@@ -221,7 +202,7 @@ TEST_F(MenuCoverFlowTest, WithTheExpansionSwitchOnASavedExpansionStays) {
     game::GlobalMgr::Instance()->dlcType = 1;
     StartGame();
     ASSERT_TRUE(WaitFor([&] { return SignedIn(); }, 20));
-    RunFor(kOpening);
+    RunFor(kOpening + 1.f);  // the opening and the prompt's fade
     TapCover();
     ASSERT_TRUE(WaitFor([&] { return TitlePagesOpen(); }, 20));
     EXPECT_EQ(UserData::Get().saveData.dlcType, 1);

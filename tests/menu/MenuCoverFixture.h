@@ -1,8 +1,6 @@
 #pragma once
 // The menu scene loaded beside a headless game on the scripted transport (NetFixture): the menu
-// page registered with its mediator, a new save record, the player logged in. The panels the page
-// opens that the game has not built yet (the notice board, the profile, the questionnaire, the
-// mail box) are bare templates of a bundle root of the test's own.
+// page registered with its mediator, a new save record, the player logged in.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,7 +14,6 @@
 #include "framework/startup/StartUpTypes.h"
 #include "menu/MenuNames.h"
 #include "menu/MenuPageMediator.h"
-#include "menu/StandInPanels.h"
 #include "net/NetFixture.h"
 
 namespace menu_test {
@@ -24,10 +21,6 @@ namespace menu_test {
 class MenuCoverFixture : public startup_flow::NetFixture {
 protected:
     MenuCoverFixture() {
-        WriteStandInPanels(temp.path() / "panels");
-        GameStartFixture::MakeContext({(temp.path() / "panels").string()});
-        context->world().SetActiveScene(context->world().CreateScene("Level"));
-        Setup(Build(startup_flow::kBase));
         fake->SetDefault(Ok({{"success", true}}));
         game::UserData::ResetSaveData();
         game::UserData::Get().userId = 1000;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DataMgr.h"
 #include "data/GameConfigs.h"
 #include "data/GlobalData.h"
 #include "data/UserData.h"
@@ -190,6 +191,80 @@ TEST_F(MenuCoverTest, ThePlayerInformationOpensTheProfileAndTheUserButtonComesBa
     EXPECT_EQ(user.userCurTitle, 2);
     EXPECT_EQ(user.userFrames, "0,1");
     EXPECT_EQ(user.userCurAchi, (std::vector<std::string>{"A1", "B2"}));
+}
+
+// The workshop tip shows once per save and only beyond the main set's chapter 3; its button and the
+// back key both close it and bring the Challenge page.
+TEST_F(MenuCoverTest, TheWorkshopTipShowsOncePerSaveBeyondChapterThreeAndClosesToTheChallengePage) {
+    ASSERT_TRUE(mediator && page);
+    auto& save = UserData::Get().saveData;
+    save.craftData[0].mainTitleIdx = 3;
+    mediator->CheckToCustom();
+    RunFor(1.5);
+    EXPECT_FLOAT_EQ(page->customTipCg->alpha, 0.f) << "chapter 3 is not beyond it";
+    EXPECT_EQ(save.customTipFlag, 0);
+
+    for (const bool byBackKey : {true, false}) {
+        SCOPED_TRACE(byBackKey ? "the back key" : "its button");
+        save.customTipFlag = 0;
+        save.craftData[0].mainTitleIdx = 4;
+        mediator->proxy()->pageIdx = 0;
+        mediator->CheckToCustom();
+        RunFor(1.5);
+        EXPECT_FLOAT_EQ(page->customTipCg->alpha, 1.f);
+        EXPECT_TRUE(page->customTipCg->blocksRaycasts);
+        EXPECT_EQ(page->text_customTipt->text, English("G_321"));
+        EXPECT_EQ(save.customTipFlag, 1) << "noted in the save";
+        EXPECT_EQ(game::DataMgr::Instance()->ReadGameData<game::SaveData>()->customTipFlag, 1) << "and written";
+        if (byBackKey) {
+            input.KeyDown(engine::KeyCode::Escape);
+            Step();
+            input.KeyUp(engine::KeyCode::Escape);
+        } else {
+            page->btn_customTip->onClick.Invoke();
+        }
+        RunFor(1.5);
+        EXPECT_FLOAT_EQ(page->customTipCg->alpha, 0.f);
+        EXPECT_FALSE(page->customTipCg->blocksRaycasts);
+        EXPECT_EQ(mediator->proxy()->pageIdx, 2) << "the Challenge page";
+        mediator->CheckToCustom();
+        RunFor(1.5);
+        EXPECT_FLOAT_EQ(page->customTipCg->alpha, 0.f) << "once per save";
+    }
+}
+
+TEST_F(MenuCoverTest, TheMailBoxOpenKeepsTheDotsAsTheyAre) {
+    ASSERT_TRUE(mediator && page);
+    SetQuiz("1,1,99", {{"isquiz", 0}, {"day", 0}}, 0);
+    GameConfigs::Get().mailJsonData = Mails({8});
+    game::VUIMgr::Instance()->Show(game::kMailPanelName, game::UIType::Fixed);
+    Step();
+    Send(game::kCheckPopupStateNotification);
+    RunFor(1);
+    EXPECT_FLOAT_EQ(DotOf(page->btn_popup), 0.f) << "the mail box's own list is on show";
+    game::VUIMgr::Instance()->Close(game::kMailPanelName);
+    Step();
+    Send(game::kCheckPopupStateNotification);
+    RunFor(1);
+    EXPECT_FLOAT_EQ(DotOf(page->btn_popup), 1.f);
+}
+
+TEST_F(MenuCoverTest, TheAgeTipOpensWithItsTextsAndTheFirstNamingIsNoted) {
+    ASSERT_TRUE(mediator && page);
+    Send(game::kOpenAgeTipNotification);
+    RunFor(1);
+    EXPECT_TRUE(mediator->proxy()->isFirst);
+    EXPECT_FLOAT_EQ(page->ageTipCg->alpha, 1.f);
+    EXPECT_TRUE(page->ageTipCg->blocksRaycasts);
+    std::string body = English("G_323_7");
+    for (std::size_t at = body.find("\\n"); at != std::string::npos; at = body.find("\\n", at)) body.replace(at, 2, "\n");
+    EXPECT_EQ(page->text_ageTip->text, body) << "line breaks for the table's backslash-n";
+    EXPECT_NE(page->text_ageTip->text.find('\n'), std::string::npos);
+    mediator->OpenAgeTipPanel(false);
+    RunFor(1);
+    EXPECT_FLOAT_EQ(page->ageTipCg->alpha, 0.f);
+    EXPECT_FALSE(page->ageTipCg->blocksRaycasts);
+    EXPECT_TRUE(mediator->proxy()->isFirst) << "it stays set";
 }
 
 }  // namespace
