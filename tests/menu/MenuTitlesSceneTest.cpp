@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ShineSweep.h"
 #include "framework/screens/VUIMgr.h"
 #include "menu/MenuCoverFixture.h"
 #include "menu/MenuNames.h"
@@ -58,6 +59,9 @@ TEST_F(MenuTitlesSceneTest, TheTitlePagesTurnByDragArrowsAndPointsAndThePanelPag
     RunFor(1.5);
     Click(*page->btn_right);
     EXPECT_EQ(Menu().pageIdx, 2);
+    auto shine = page->btn_right->gameObject().GetComponent<engine::ui::ShineSweep>();
+    ASSERT_TRUE(shine);
+    EXPECT_TRUE(shine->isPlaying());
     RunFor(1.5);
     Click(*page->titleButton[4]);
     EXPECT_EQ(Menu().pageIdx, 4);
