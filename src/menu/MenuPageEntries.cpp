@@ -25,6 +25,7 @@
 #include "framework/util/MethodExtendValue.h"
 #include "menu/MenuPageMediator.h"
 #include "menu/MenuTitleNames.h"
+#include "net/ThirdSDKAnalytics.h"
 
 namespace game {
 
@@ -120,6 +121,8 @@ void MenuPageMediator::OnEnterClick() {
     // Puts the page's incoming animation at its end; before the first move there is none.
     if (v.mainAnimator && !p.currentPlay.empty()) v.mainAnimator->CrossFade(p.currentPlay, 0.1f, 4, 1.f);
     engine::Log("[MenuPageMediator] Click into \"" + p.CurrentPageName() + "\"");
+    ThirdSDKAnalytics::PageEnd("MenuPage");
+    ThirdSDKAnalytics::PageBegin(p.CurrentPageName());
     GlobalMgr* global = GlobalMgr::Instance();
     if (global) global->PauseEscapeKey();
 
@@ -376,7 +379,8 @@ engine::Task BridgeScenePanelTask(MenuPageMediator* self, std::string panelName,
     Ref<engine::Animator> animator = self->page_->mainAnimator;
     if (animator) animator->Play(aniState, 0, 0.f);
     self->PlayPageSound(kPageEnterSound);
-    Ref<GameObject> mainMenu = animator ? Ref<GameObject>(&animator->gameObject()) : Ref<GameObject>();
+    Ref<GameObject> mainMenu =
+        self->page_->mainMenuCg ? Ref<GameObject>(&self->page_->mainMenuCg->gameObject()) : Ref<GameObject>();
     self->YieldAniFinish(animator, aniState, [mainMenu] {
         if (mainMenu) mainMenu->SetActive(false);
     }, 0, 1.f);
@@ -432,6 +436,7 @@ engine::TaskHandle MenuPageMediator::LoadScene() {
 
 void MenuPageMediator::OnButtonBack() {
     if (!page_) return;
+    DisableParline();
     SetActive(page_->btn_back.get(), true);
     PlayPageSound(kSideButtonSound);
     SetInput(GroupOf(page_->btn_back.get()), false);

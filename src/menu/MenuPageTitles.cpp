@@ -10,9 +10,10 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Image.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/config/BundleVersion.h"
-#include "framework/effects/BlurSizeChange.h"
+#include "engine/ui/ShineSweep.h"
+#include "engine/ui/Text.h"
 #include "framework/managers/GlobalMgr.h"
 #include "framework/screens/AudioMgr.h"
 #include "framework/screens/LoadMgr.h"
@@ -117,7 +118,7 @@ void MenuPageMediator::OnButtonClick(engine::ui::PointerEventData& e) {
     } else if (IsButton(v.btn_logout, pressed)) {
         PlayPageSound(kSideButtonSound);
         if (!ThirdPartySDK::IsAuthenticated()) return;
-        if (BundleVersion::Instance().official) {
+        if (GlobalData::Get().official) {
             if (CorvaneSdk* sdk = CorvaneSdk::Instance()) sdk->AccountCenter();
         } else if (NetMgr* net = NetMgr::Instance()) {
             net->Logout();
@@ -185,7 +186,7 @@ void MenuPageMediator::OnButtonClick(engine::ui::PointerEventData& e) {
         OpenLinkAddress();
     } else if (IsButton(v.btn_ageConfirm, pressed)) {
         OpenAgeTipPanel(false);
-        if (proxy_ && proxy_->isFirst) SendNotification(kRenamePanelCloseNotification);
+        if (proxy_ && proxy_->isFirst) SendNotification(kCloseNamingNotification);
     } else if (IsButton(v.btn_ar, pressed)) {
         if (v.baseCg) {
             v.baseCg->interactable = false;
@@ -373,20 +374,24 @@ void MenuPageMediator::ChangeTitleBar(bool back) {
         Ref<GameObject> point = ChildOf(v.pointShow, "p" + std::to_string(i));
         if (!point) continue;
         const bool selected = i == pageIdx + 1;
-        if (auto* rect = engine::ui::AsRectTransform(&point->transform())) {
-            Ref<engine::Object> target(&point->transform());
+        Ref<GameObject> fillObject = ChildOf(point, "Image");
+        auto fill = fillObject ? fillObject->GetComponent<engine::ui::Image>() : Ref<engine::ui::Image>();
+        // A quick second move takes the points over from the first.
+        if (auto* tweens = engine::TweenManager::Current()) {
+            tweens->KillByTarget(Ref<engine::Object>(&point->transform()));
+            if (fill) tweens->KillByTarget(Ref<engine::Object>(fill.get()));
+        }
+        if (engine::ui::AsRectTransform(&point->transform())) {
             const engine::Vector2 size = selected ? engine::Vector2{40, 40} : engine::Vector2{20, 20};
             engine::To(engine::TweenOwner(*lifetime_), [point] {
                 auto* r = point ? engine::ui::AsRectTransform(&point->transform()) : nullptr;
                 return r ? r->sizeDelta() : engine::Vector2{0, 0};
             }, [point](engine::Vector2 s) {
                 if (auto* r = point ? engine::ui::AsRectTransform(&point->transform()) : nullptr) r->SetSizeDelta(s);
-            }, size, 0.3f).SetTarget(target);
-            (void)rect;
+            }, size, 0.3f).SetTarget(Ref<engine::Object>(&point->transform()));
         }
         if (auto image = point->GetComponent<engine::ui::Image>()) image->sprite = selected ? v.pointSelect : v.pointNormal;
-        Ref<GameObject> fillObject = ChildOf(point, "Image");
-        if (auto fill = fillObject ? fillObject->GetComponent<engine::ui::Image>() : Ref<engine::ui::Image>()) {
+        if (fill) {
             engine::To(engine::TweenOwner(*lifetime_), [fill] { return fill ? fill->fillAmount : 0.f; },
                        [fill](float a) {
                            if (fill) fill->fillAmount = a;
@@ -408,17 +413,17 @@ void MenuPageMediator::ChangeTitleBar(bool back) {
 }
 
 void MenuPageMediator::DoTextBlur(int page, float value, float time) {
-    Ref<GameObject> image = TitleImage(page);
-    auto blur = image ? image->GetComponent<BlurSizeChange>() : Ref<BlurSizeChange>();
-    if (!blur) return;
-    if (auto* tweens = engine::TweenManager::Current()) tweens->KillByTarget(Ref<engine::Object>(blur.get()));
-    blur->blurSizeValue = value == 0.f ? 1.f : 0.f;
-    engine::To(engine::TweenOwner(*lifetime_), [blur] { return blur ? blur->blurSizeValue : 0.f; },
-               [blur](float f) {
-                   if (blur) blur->blurSizeValue = f;
+    Ref<GameObject> title = TitleImage(page);
+    auto image = title ? title->GetComponent<engine::ui::Image>() : Ref<engine::ui::Image>();
+    if (!image) return;
+    if (auto* tweens = engine::TweenManager::Current()) tweens->KillByTarget(Ref<engine::Object>(image.get()));
+    image->blurFactor = value == 0.f ? 1.f : 0.f;
+    engine::To(engine::TweenOwner(*lifetime_), [image] { return image ? image->blurFactor : 0.f; },
+               [image](float f) {
+                   if (image) image->blurFactor = f;
                },
                value, time)
-        .SetTarget(Ref<engine::Object>(blur.get()));
+        .SetTarget(Ref<engine::Object>(image.get()));
 }
 
 void MenuPageMediator::SetMainEnable(bool singleLayer) {
@@ -431,9 +436,18 @@ void MenuPageMediator::PlayIntoVoice() {
     if (proxy_ && proxy_->pageIdx == 4) PlayPageSound(kSettingsArrivalSound);
 }
 
-void MenuPageMediator::PlayArrowShine(const UIMenuPage::ButtonRef&) {}
+void MenuPageMediator::PlayArrowShine(const UIMenuPage::ButtonRef& arrow) {
+    if (!arrow) return;
+    if (auto shine = arrow->gameObject().GetComponent<engine::ui::ShineSweep>()) shine->Play();
+}
 
-void MenuPageMediator::OpenLinkAddress() {}
+void MenuPageMediator::OpenLinkAddress() {
+    if (!page_ || !page_->btn_link) return;
+    engine::Transform* caption = page_->btn_link->transform().Find("Text");
+    auto text = caption ? caption->gameObject().GetComponent<engine::ui::Text>() : Ref<engine::ui::Text>();
+    // The caption is content: only a web address goes to the opener, never a path or a command.
+    if (text) engine::UrlOpener::OpenURL(text->text);
+}
 
 // Small helpers -----------------------------------------------------------------------------------
 

@@ -33,8 +33,8 @@ inline constexpr std::string_view kBoderAnimationTween = "BoderAnimation";
 // Back-key actions.
 inline constexpr std::string_view kMenuBackAction = "UIMenuPage_btn_back";
 
-// Notifications sent from the title pages.
-inline constexpr std::string_view kRenamePanelCloseNotification = "RENAMEPANEL_CLOSE";
+// Notifications sent from the title pages (the age tip closes the first naming).
+inline constexpr std::string_view kCloseNamingNotification = "RENAMEPANEL_CLOSE";
 
 // The title pages, by page index: the child of `titlePage` (pages 2 and 3 swap their children),
 // the title image under `TitlePoint`, and the page state names' stem.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,31 @@
 #include "framework/screens/UtilPopup.h"
 #include "menu/MenuNames.h"
 #include "menu/TitlePagesFixture.h"
+#include "support/LogCapture.h"
+#include "support/RecordingUrlLauncher.h"
 
 namespace menu_test {
 namespace {
+
+// Hears what the page sends out of its dispatcher's rows, with the body's kind and value.
+class SentNotes : public engine::mvc::Mediator {
+public:
+    explicit SentNotes(std::vector<std::string>& heard) : Mediator("TestSentNotes", {}), heard_(heard) {}
+    std::vector<std::string> ListNotificationInterests() const override {
+        return {std::string(game::kShopShowNotification), std::string(game::kBackToMenuNotification),
+                std::string(game::kCloseNamingNotification)};
+    }
+    void HandleNotification(const engine::mvc::Notification& n) override {
+        using Kind = engine::Value::Kind;
+        std::string body;
+        if (n.body.kind() == Kind::Bool) body = n.body.AsBool() ? " true" : " false";
+        if (n.body.kind() == Kind::Int) body = " " + std::to_string(n.body.AsInt());
+        heard_.push_back(n.name + body);
+    }
+
+private:
+    std::vector<std::string>& heard_;
+};
 
 class TitlePagesTest : public TitlePagesFixture {
 protected:
@@ -280,6 +303,59 @@ TEST_F(TitlePagesTest, NoClickIsTakenWhileTheBaseIsOffAGuardedTweenRunsTheShopIs
     }
 }
 
+TEST_F(TitlePagesTest, TheShopTheUnlockVideoAndTheAgeTipSendWhatTheirRowsSay) {
+    std::vector<std::string> heard;
+    context->facade().RegisterMediator(std::make_shared<SentNotes>(heard));
+
+    // The style shop, once it has faded in over 0.4 s; while it is open the page takes no click.
+    Click(*page->btn_shop);
+    EXPECT_FALSE(page->mainMenuCg->blocksRaycasts);
+    RunFor(0.5);
+    EXPECT_EQ(heard, std::vector<std::string>{"SHOP_SHOW 1"});
+    ASSERT_TRUE(ui->Get(game::kShopPanelName));
+    Click(*page->btn_right);
+    EXPECT_EQ(menu->pageIdx, 0);
+    ui->Hide(game::kShopPanelName);
+    page->mainMenuCg->blocksRaycasts = true;
+
+    // The unlock video closes over 1 s and hands the board back.
+    heard.clear();
+    page->unlockCg->blocksRaycasts = true;
+    Click(*page->btn_done);
+    EXPECT_TRUE(heard.empty());
+    RunFor(1.1);
+    EXPECT_EQ(heard, std::vector<std::string>{"BackToMenu true"});
+    EXPECT_FALSE(page->unlockCg->blocksRaycasts);
+
+    // The age tip's confirmation closes the first naming only when the tip came from it.
+    heard.clear();
+    Click(*page->btn_ageConfirm);
+    EXPECT_TRUE(heard.empty());
+    menu->isFirst = true;
+    Click(*page->btn_ageConfirm);
+    EXPECT_EQ(heard, std::vector<std::string>{"RENAMEPANEL_CLOSE"});
+}
+
+TEST_F(TitlePagesTest, TheCommunityButtonOpensThePublishersCommunityAndPutsItsDotOut) {
+    auto dot = page->btn_home->transform().Find("Dot")->gameObject().GetComponent<engine::ui::Image>();
+    Click(*page->btn_home);
+    RunFor(0.5);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(opened[0].find("community"), std::string::npos) << opened[0];
+    EXPECT_FLOAT_EQ(dot->color.a, 0.f);
+    EXPECT_TRUE(page->mainMenuCg->blocksRaycasts);
+}
+
+TEST_F(TitlePagesTest, TheUserButtonIsOffUntilThePlayersInformationHasAnswered) {
+    fake->Script(Url("player/info"), Ok({{"success", false}, {"reason", "busy"}}));
+    Click(*page->btn_user);
+    EXPECT_FALSE(page->btn_user->interactable);
+    EXPECT_FALSE(page->mainMenuCg->blocksRaycasts);
+    RunFor(2);
+    EXPECT_EQ(SentTo("player/info"), 1u);
+    EXPECT_TRUE(page->btn_user->interactable);
+}
+
 TEST_F(TitlePagesTest, TheArrowsAndPointsActOnlyWhenNoMoveIsUnderWay) {
     Click(*page->btn_right);
     Click(*page->btn_right);
@@ -302,12 +378,45 @@ TEST_F(TitlePagesTest, APointWhoseNameIsNoPageNumberMovesNothing) {
     EXPECT_EQ(menu->pageMoveState, PageMove::Over);
 }
 
+TEST_F(TitlePagesTest, AnArrowShinesBeforeItPages) {
+    auto shine = page->btn_right->gameObject().GetComponent<engine::ui::ShineSweep>();
+    Click(*page->btn_right);
+    EXPECT_TRUE(shine->isPlaying());
+    EXPECT_EQ(menu->pageIdx, 1);
+    // Refused during the move: no shine either.
+    auto left = page->btn_left->gameObject().GetComponent<engine::ui::ShineSweep>();
+    Click(*page->btn_left);
+    EXPECT_FALSE(left->isPlaying());
+}
+
+// The age tip's link opens its caption, and only a web address: the caption is content.
+TEST_F(TitlePagesTest, TheLinkOpensItsCaptionOnlyWhenItIsAWebAddress) {
+    testing_support::RecordingUrlLauncher launcher;
+    struct Case {
+        const char* caption;
+        bool opened;
+    };
+    const Case cases[] = {{"https://joinery.example.org", true},
+                          {"http://joinery.example.org/help?page=1", true},
+                          {"file:///etc/passwd", false},
+                          {"https://joinery.example.org; rm -rf ~", false},
+                          {"--help", false},
+                          {"", false}};
+    auto caption = page->btn_link->transform().Find("Text")->gameObject().GetComponent<engine::ui::Text>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        launcher.addresses.clear();
+        caption->text = c.caption;
+        std::optional<testing_support::ExpectLog> refused;
+        if (!c.opened) refused.emplace(engine::LogLevel::Error, "[UrlOpener.OpenURL] refused");
+        Click(*page->btn_link);
+        EXPECT_EQ(launcher.addresses, c.opened ? std::vector<std::string>{c.caption} : std::vector<std::string>{});
+    }
+}
+
 // The Challenge page ---------------------------------------------------------------------------------
 
 TEST_F(TitlePagesTest, TheChallengePageIsRefusedWhileTheServerClosesItOrItsChapterIsNotReached) {
-    auto pops = GameObject::Create("Pops");
-    pops->SetActive(false);
-    ui->SetPageData(game::kPopsPanelName, pops);
     struct Case {
         const char* what;
         engine::Json global;
@@ -339,7 +448,7 @@ TEST_F(TitlePagesTest, TheChallengePageIsRefusedWhileTheServerClosesItOrItsChapt
         auto panel = ui->Get(game::kChallengePanelName);
         ASSERT_TRUE(panel);
         EXPECT_EQ(panel->transform().parent()->gameObject().name(), game::kBridgeCanvasName);
-        EXPECT_TRUE(pops->activeSelf());
+        EXPECT_TRUE(ui->Get(game::kPopsPanelName));
         EXPECT_EQ(UserData::Get().saveData.customTipFlag, 1);
     }
 }
@@ -465,6 +574,52 @@ TEST_F(TitlePagesTest, LaterCraftingEntriesAndTheExpansionsSkipTheShow) {
         EXPECT_TRUE(pageGroup->blocksRaycasts);
         EXPECT_EQ(UserData::Get().curCraftData().entryFlag, c.entryFlag);
     }
+}
+
+
+TEST_F(TitlePagesTest, ACraftingEntryOffersTheQuestionnaireTipOnceWhenTheQuizSwitchIsOn) {
+    struct Case {
+        const char* what;
+        const char* quiz;
+        int tipFlag;
+        bool offered;
+    };
+    const Case cases[] = {{"the switch on", "0,1,0", 0, true},
+                          {"the switch off", "0,0,0", 0, false},
+                          {"offered before", "0,1,0", 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandOn(0);
+        GlobalData::Get().loginData.quiz = c.quiz;
+        GlobalData::Get().loginData.user = {{"isquiz", 0}, {"day", 3}};
+        UserData::Get().saveData.qaTipFlag = c.tipFlag;
+        Main().entryFlag = 1;
+        page->qaCg->alpha = 0;
+        page->qaCg->blocksRaycasts = false;
+        Click(*page->btn_enter);
+        RunFor(2.5);
+        ASSERT_EQ(menu->menuState, MenuProxy::MenuStateEnum::SubTitle);
+        EXPECT_EQ(page->qaCg->blocksRaycasts, c.offered);
+        EXPECT_FLOAT_EQ(page->qaCg->alpha, c.offered ? 1.f : 0.f);
+        EXPECT_EQ(UserData::Get().saveData.qaTipFlag, c.offered ? 1 : c.tipFlag);
+        if (c.offered) {
+            EXPECT_EQ(SavedRecord()->qaTipFlag, 1);
+        }
+    }
+}
+
+// In the expansion a chapter whose first entry is passed opens straight on its second level.
+TEST_F(TitlePagesTest, AnExpansionEntryAtTheSecondLevelOfAChapterGoesOnToThatLevel) {
+    UserData::Get().saveData.dlcType = 1;
+    game::GlobalMgr::Instance()->dlcType = 1;
+    UserData::Get().curCraftData().subTitleIdx = 1;
+    UserData::Get().curCraftData().mainTitleIdx = 0;
+    Click(*page->btn_enter);
+    RunFor(1.5);
+    ASSERT_FALSE(game::GameConfigs::Get().mainConfig.empty());
+    const auto& chapter = game::GameConfigs::Get().mainConfig.front();
+    ASSERT_GT(chapter.configId.size(), 1u);
+    EXPECT_NE(LineIndex("Level " + std::to_string(chapter.configId[1]) + " would start"), -1);
 }
 
 }  // namespace

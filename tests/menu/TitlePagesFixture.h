@@ -36,8 +36,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ShineSweep.h"
 #include "engine/ui/Text.h"
-#include "framework/effects/BlurSizeChange.h"
 #include "framework/managers/GlobalMgr.h"
 #include "framework/screens/VUIMgr.h"
 #include "framework/util/MethodExtendWidget.h"
@@ -166,6 +166,7 @@ protected:
         v.btn_enter = MakeButton("btn_enter", &main->transform(), {540, 500}, {300, 120});
         v.btn_left = MakeButton("btn_left", &main->transform(), {80, 1500});
         v.btn_right = MakeButton("btn_right", &main->transform(), {1000, 1500});
+        for (const auto& arrow : {v.btn_left, v.btn_right}) arrow->gameObject().AddComponent<engine::ui::ShineSweep>();
 
         v.TitlePoint = Rect("TitlePoint", &main->transform(), {540, 1600}, {400, 140});
         Group(v.TitlePoint);
@@ -173,7 +174,6 @@ protected:
             auto image = Full(std::string(name), &v.TitlePoint->transform());
             image->AddComponent<engine::ui::Image>();
             Group(image);
-            image->AddComponent<game::BlurSizeChange>();
         }
         v.pointSelect = TestSprite();
         v.pointNormal = TestSprite();
@@ -291,7 +291,7 @@ protected:
     engine::AnimatorStateInfo Layer(int layer) { return page->mainAnimator->GetCurrentAnimatorStateInfo(layer); }
     float Blur(int pageIdx) {
         auto* image = page->TitlePoint->transform().Find(game::kTitleImageName[static_cast<std::size_t>(pageIdx)]);
-        return image ? image->gameObject().GetComponent<game::BlurSizeChange>()->blurSizeValue : -1.f;
+        return image ? image->gameObject().GetComponent<engine::ui::Image>()->blurFactor : -1.f;
     }
     Ref<GameObject> PagePoint(int number) {
         auto* at = page->pointShow->transform().Find("p" + std::to_string(number));
