@@ -6,6 +6,7 @@
 #include "data/GameConfigs.h"
 #include "data/GlobalData.h"
 #include "data/UserData.h"
+#include "engine/app/Provided.h"
 #include "engine/json/JsonText.h"
 #include "engine/log/Log.h"
 #include "engine/tween/TweenShortcuts.h"
@@ -28,7 +29,12 @@ bool Succeeded(const engine::Json& reply) {
 
 PlayerInfoProxy::PlayerInfoProxy(std::string proxyName) : Proxy(std::move(proxyName)) {}
 
-void PlayerInfoProxy::OnRemove() { lifetime_.reset(); }
+void PlayerInfoProxy::OnRegister() { engine::Provide<IServerTimeRead>(this, *lifetime_); }
+
+void PlayerInfoProxy::OnRemove() {
+    engine::Withdraw<IServerTimeRead>(this);
+    lifetime_.reset();
+}
 
 void PlayerInfoProxy::SetDataByLoginData(const engine::Json& reply) {
     if (GlobalData::SetLoginData(reply)) UserData::UpdateData(reply);
@@ -92,6 +98,7 @@ void PlayerInfoProxy::SetPlayerInitData(const engine::Json& reply) {
     user.maxPublish = MethodExtend::TryGetInt(global, "4");
     user.maxReward = MethodExtend::TryGetInt(global, "21");
     NeedClientUpdate();
+    GetAchievement();
 }
 
 void PlayerInfoProxy::NeedClientUpdate() {

@@ -14,11 +14,12 @@
 #include "engine/core/Object.h"
 #include "engine/json/Json.h"
 #include "engine/mvc/Proxy.h"
+#include "framework/screens/LoginSession.h"
 #include "framework/screens/ScreenNames.h"
 
 namespace game {
 
-class PlayerInfoProxy : public engine::mvc::Proxy {
+class PlayerInfoProxy : public engine::mvc::Proxy, public IServerTimeRead {
 public:
     static constexpr std::string_view kTypeName = kPlayerInfoProxyName;
     static constexpr float kUpdateFadeSeconds = 1.f;
@@ -49,7 +50,20 @@ public:
     // update page in, unless it is open already.
     void NeedClientUpdate();
 
+    void OnRegister() override;
     void OnRemove() override;
+
+    // The end of the login's chain and the server time (what the login panel and the achievement
+    // list will own; until they exist the chain ends here) ---------------------------------------
+    // The achievement list ("level/getachieve"); whatever it answers, the login ends:
+    // kLoginSuccessNotification for the first login since the start or a back-to-top reset, then
+    // kLoginCompleteNotification, and the login panel closes.
+    void GetAchievement();
+    void GetAchievementS2C(const engine::Json& reply);
+    // "player/gettime"; with `login`, an answer lets play begin (kTapToNextNotification). The
+    // play-time notice of guests and minors is not built: they go on as an adult does.
+    void GetServerTimeC2S(bool login) override;
+    void GetServerTimeS2C(const engine::Json& reply, bool login);
 
 private:
     void SetChannelConfig(const engine::Json& reply);

@@ -2,6 +2,7 @@
 
 #include "carving/CarvingNames.h"
 #include "carving/CarvingTypes.h"
+#include "menu/MenuScenes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -160,6 +161,7 @@ int RunGame(int argc, char** argv, bool headless) {
         } else {
             RegisterStartUpScenes(context.scenes());
             RegisterCarvingScenes(context.scenes());
+            RegisterMenuScenes(context.scenes());
             if (!context.scenes().LoadScene(kLogoSceneName)) return EXIT_FAILURE;
         }
         // The menu scene sets the game's rate; until then the logo runs at the same pace rather

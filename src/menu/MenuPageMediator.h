@@ -16,7 +16,11 @@
 #include "engine/json/Json.h"
 #include "engine/loop/Task.h"
 #include "engine/mvc/Mediator.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/EventData.h"
+#include "framework/screens/VUIMgr.h"
 #include "menu/MenuProxy.h"
 #include "menu/UIMenuPage.h"
 
@@ -91,11 +95,89 @@ public:
     engine::TaskHandle LoadScene();
     void OnButtonBack();
 
+    // cover: entries of the cover's half that the title pages' half calls --------------------------
+    // The title tap: a click on btn_cover (the dispatcher calls it while the cover exists).
+    void OnCoverClick();
+    // The glows of the content-set button and panel, which stay switched off whatever is asked.
+    void CheckNewFX(bool enable);
+    void EnableNewFX();
+    void DownNewFX();
+    void SetChapterFX(bool enable);
+    // The chapter list, the level map and the content-set panel come with the next part of the
+    // menu: until then each logs where it would act.
+    void SetupExtendDLC();
+    void OpenDLCPanel();
+    void ScrollMapDown(int mapId, bool noAnim);
+    void OnButtonDownMap();
+    void OnLevelMapClick(int levelId, int chapter);
+    void BackToMenu(bool videoMode);
+    void DestroyEnterBoard();
+    void SetLayoutSpacing();
+    void DisableParline();
+
 private:
+    // titles: the title pages' private steps ---------------------------------------------------
+    // The last step of the way back to the title pages, run when BackToTitle's exit animation
+    // has ended: input back on, the workshop tip, and the unload of the scene the page had loaded.
+    void BackToTitleEnd(bool fromExhibition);
+    // A click the dispatcher refuses: the page's base takes no input, a guarded tween runs, the
+    // shop is open, or the pressed button is not interactable.
+    bool ClickRefused(const engine::GameObject& pressed) const;
+    // The page view's own group shows and takes input (the arrows, points and swipes act only then).
+    bool PageViewTakesInput() const;
+    engine::Ref<engine::ui::CanvasGroup> PageViewGroup() const;
+    // The child of `titlePage` and the title image of a page index (none outside 0 … 4).
+    engine::Ref<engine::GameObject> TitlePageChild(int page) const;
+    engine::Ref<engine::GameObject> TitleImage(int page) const;
+    void ShowKnifeEffect(bool show);
+    void SetTitleFx(bool show);
+    // Fades a group's alpha; the tween belongs to this page and runs (and calls back) also
+    // without a group, so a step that waits for the fade goes on.
+    engine::Tween TweenAlpha(const engine::Ref<engine::ui::CanvasGroup>& group, float alpha, float seconds);
+    void PlayPageSound(std::string_view id);
+    void PlayPageSoundAfter(std::string_view id, float seconds);
+    // The entries once the content set's bundle is loaded, and the end of the first Crafting show.
+    void CraftingEntry();
+    void CraftingEntryShown();
+    void EndCraftingShow();
+    void ChallengeEntry();
+    void LoadContentBundle(std::function<void()> then);
+    // Opens a panel of the page manager with alpha 0 and input on, and fades it in over 1 s.
+    void OpenFadingPanel(std::string_view panelName, UIType type);
+    // The light sweep across a page arrow.
+    void PlayArrowShine(const UIMenuPage::ButtonRef& arrow);
+    // Opens the address written on the age tip's link, through the system's address opener.
+    void OpenLinkAddress();
+    friend engine::Task BridgeScenePanelTask(MenuPageMediator* self, std::string panelName,
+                                             std::string aniState);
+    friend engine::Task LoadShowroomTask(MenuPageMediator* self);
+    // The side bar's height folded out: 130 for each side button the build shows, plus 30.
+    static float PopupBarHeight();
+    // Tweens the bar's height and the toggle's vertical place together (tween "PopupDown").
+    void MovePopup(float barHeight, float toggleY, std::function<void()> done);
+    // The server switch of the login reply's "global" part as an integer (0 when missing or not
+    // a number) and as text ("" when missing).
+    static int ServerSwitch(std::string_view key);
+    static std::string ServerText(std::string_view key);
+    // The wait for the end of the last page move; a newer move stops it.
+    engine::TaskHandle moveWait_;
+    // titles: end ---------------------------------------------------------------------------------
+
     std::shared_ptr<MenuProxy> proxy_;
     engine::Ref<UIMenuPage> page_;
     // The owner of this page's tweens, delayed calls, tasks and replies; it goes with the removal.
     std::unique_ptr<engine::Object> lifetime_ = std::make_unique<engine::Object>();
+
+    // cover: private helpers -------------------------------------------------------------------------
+    void EndOfOpening();
+    void ResetToTop();
+    void OpenLoginPanel();
+    void GetServerTime();
+    void OnHomePointAnswer(const std::string& answer);
+    engine::Tween FadeGroup(const engine::Ref<engine::ui::CanvasGroup>& group, float to, float seconds);
+    engine::Tween FadeImage(const engine::Ref<engine::ui::Image>& image, float to, float seconds);
+    engine::Ref<engine::GameObject> PageObject() const;
+    // cover: end ----------------------------------------------------------------------------------
 };
 
 }  // namespace game

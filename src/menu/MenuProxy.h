@@ -180,6 +180,12 @@ public:
     // How many of the listed level ids hold at least `star` stars in the content set in use.
     static int CheckStarNumber(const engine::Json& levels, int star);
 
+    // The mail list ("player/mails"): a reply whose "success" is true becomes
+    // GameConfigs.mailJsonData, the hour is noted in mailHour and kCheckPopupStateNotification is
+    // sent; no reply or a refusal changes nothing.
+    void RequestMailList();
+    void GetMailCallBack(const engine::Json& reply);
+
 private:
     void OpenResultPage();
     // The owner of the replies this proxy waits for; it goes with the proxy's removal, so a reply

@@ -1,5 +1,8 @@
 #include "menu/UIMenuPage.h"
 
+#include <utility>
+
+#include "framework/config/BundleVersion.h"
 #include "menu/MenuPageMediator.h"
 
 namespace game {
@@ -15,7 +18,14 @@ void UIMenuPage::Describe(engine::Properties<UIMenuPage>& p) {
                    particles, titleButton, popupBar);
 }
 
-void UIMenuPage::Start() {}
+void UIMenuPage::Start() {
+    const BundleVersion& build = BundleVersion::Instance();
+    const std::pair<const ButtonRef*, bool> shown[] = {{&btn_user, build.showUser}, {&btn_notice, build.showNotice},
+                                                       {&btn_quest, build.showQuest}, {&btn_mail, build.showMail},
+                                                       {&btn_shop, build.showShop}, {&btn_home, build.showHome}};
+    for (const auto& [button, show] : shown)
+        if (*button) (*button)->gameObject().SetActive(show);
+}
 
 void UIMenuPage::Update() {
     if (auto page = mediator.lock()) page->Update();

@@ -11,9 +11,13 @@
 #include "data/GameConfigs.h"
 #include "data/GlobalData.h"
 #include "data/UserData.h"
+#include "engine/app/Provided.h"
 #include "engine/mvc/Facade.h"
 #include "engine/ui/CanvasGroup.h"
 #include "framework/managers/GlobalMgr.h"
+#include "framework/screens/VUIMgr.h"
+#include "net/NetNames.h"
+#include "support/LogCapture.h"
 #include "net/NetFixture.h"
 #include "protocol/Endpoints.h"
 
@@ -37,6 +41,7 @@ protected:
         proxy = std::make_shared<PlayerInfoProxy>();
         context->facade().RegisterProxy(proxy);
         SetState(LoginState::wait);
+        fake->Script(Url(paths::kGetAchievement), Ok({{"success", true}, {"data", Json::array()}}, kSessionKey));
     }
 
     // A login reply of the session (the session key, the player, the channel table's version).
@@ -117,6 +122,57 @@ TEST_F(PlayerInfoProxyTest, AnotherVersionAsksTheServerAndKeepsItsTableInTheSave
     // The record written is the one read at the next start.
     UserData::InitSaveData();
     EXPECT_EQ(UserData::Get().saveData.channelVer, 4);
+}
+
+// The login ends with the achievement list: the first login of a run (or of a reset) is told apart,
+// every login is complete, and the login panel closes.
+class LoginEndListener : public engine::mvc::Mediator {
+public:
+    explicit LoginEndListener(std::vector<std::string>& heard) : Mediator("TestLoginEndListener", {}), heard_(heard) {}
+    std::vector<std::string> ListNotificationInterests() const override {
+        return {std::string(game::kLoginSuccessNotification), std::string(game::kLoginCompleteNotification),
+                std::string(game::kTapToNextNotification)};
+    }
+    void HandleNotification(const engine::mvc::Notification& n) override { heard_.push_back(n.name); }
+
+private:
+    std::vector<std::string>& heard_;
+};
+
+TEST_F(PlayerInfoProxyTest, TheAchievementListEndsTheLoginAndTheServerTimeLetsPlayBegin) {
+    std::vector<std::string> ends;
+    context->facade().RegisterMediator(std::make_shared<LoginEndListener>(ends));
+    fake->Script(Url(paths::kPlayerInit), Ok({{"success", true}}, kSessionKey));
+    game::VUIMgr::Instance()->Show(game::kLoginPanelName, game::UIType::Normal);
+    LoggedIn(3);
+    UserData::Get().saveData.channelVer = 3;
+    UserData::Get().saveData.channelData = R"({"desktop":{"share":1}})";
+    proxy->RequestChannelConfig();
+    RunFor(3 * kAttempt);
+    ASSERT_EQ(SentTo(paths::kGetAchievement), 1u) << "the chain's last request";
+    EXPECT_EQ(ends, (std::vector<std::string>{"LOGIN_SUCCESS", "LOGIN_COMPLETE"})) << "the first login of the run";
+    EXPECT_FALSE(LoginPanelOpen());
+
+    // A login after another: complete, not the first.
+    ends.clear();
+    LoggedIn(3);
+    proxy->RequestChannelConfig();
+    RunFor(3 * kAttempt);
+    EXPECT_EQ(ends, (std::vector<std::string>{"LOGIN_COMPLETE"}));
+
+    // The server time: with `login` play begins, without it nothing is said; no answer says nothing.
+    ends.clear();
+    fake->Script(Url(paths::kServerTime), Ok({{"success", true}, {"time", 1700000000}}, kSessionKey));
+    auto* read = engine::Provided<game::IServerTimeRead>();
+    ASSERT_EQ(read, static_cast<game::IServerTimeRead*>(proxy.get())) << "the proxy provides the read";
+    read->GetServerTimeC2S(false);
+    RunFor(2 * kAttempt);
+    EXPECT_TRUE(ends.empty());
+    read->GetServerTimeC2S(true);
+    RunFor(2 * kAttempt);
+    EXPECT_EQ(ends, (std::vector<std::string>{"TapToNext"}));
+    context->facade().RemoveProxy(proxy->ProxyName());
+    EXPECT_EQ(engine::Provided<game::IServerTimeRead>(), nullptr) << "withdrawn with the proxy";
 }
 
 TEST_F(PlayerInfoProxyTest, ChannelTableFailuresStopTheChain) {

@@ -32,6 +32,9 @@ TEST_F(ServerFlowTest, TheStartUpFindsItsServerAndItsVersionThenSignsIn) {
     ASSERT_EQ(game::GlobalMgr::Instance()->bundleVer, -1);
     game::RegisterStartUpScenes(context->scenes());
     ASSERT_TRUE(context->scenes().LoadScene(game::kLogoSceneName));
+    ASSERT_TRUE(WaitFor([&] { return context->scenes().IsLoaded(game::kMenuSceneName); }, 20));
+    // Without a save file the menu opens the login panel at the player's first tap on its cover.
+    game::VUIMgr::Instance()->Show(game::kLoginPanelName, game::UIType::Normal);
     ASSERT_TRUE(WaitFor([&] { return LineCount("[LoginStandIn] logged in as player") == 1; }, 20));
     EXPECT_TRUE(context->scenes().IsLoaded(game::kMenuSceneName));
     EXPECT_EQ(LineCount("[GetVersionConfig] Success!"), 1);

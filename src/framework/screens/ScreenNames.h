@@ -34,6 +34,13 @@ inline constexpr std::string_view kBackToMenuNotification = "BackToMenu";
 // The coins or the player record changed: the coin bars show the new values.
 inline constexpr std::string_view kPlayerInfoUpdateNotification = "PLAYERINFO_UPDATE";
 
+// The end of a login's chain (the achievement list's reply): the first login of a run and every
+// login; and the server-time read that lets play begin. The account's chain sends them, the menu
+// page hears them.
+inline constexpr std::string_view kLoginSuccessNotification = "LOGIN_SUCCESS";
+inline constexpr std::string_view kLoginCompleteNotification = "LOGIN_COMPLETE";
+inline constexpr std::string_view kTapToNextNotification = "TapToNext";
+
 // Proxies (each is also its class's registered name) ----------------------------------------------
 
 // The menu's long-lived proxy: the framework reads the loading tips, the sound settings and the

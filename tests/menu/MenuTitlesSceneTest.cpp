@@ -1,0 +1,116 @@
+// The title pages in the menu scene as it ships, by taps and drags on the screen: the layout lets
+// the title surface, the arrows, the points and the enter button take what they should.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ShineSweep.h"
+#include "framework/screens/VUIMgr.h"
+#include "menu/MenuCoverFixture.h"
+#include "menu/MenuNames.h"
+#include "menu/MenuScenes.h"
+#include "menu/MenuTitleNames.h"
+
+namespace menu_test {
+namespace {
+
+using PageMove = game::MenuProxy::PageMoveEnum;
+
+class MenuTitlesSceneTest : public MenuCoverFixture {
+protected:
+    MenuTitlesSceneTest() { game::RegisterMenuScenes(context->scenes()); }
+
+    // The cover tapped away and the notice board put away, as its OK does.
+    void OpenTitlePages() {
+        mediator->TapNextPage();
+        RunFor(5);
+        auto* ui = game::VUIMgr::Instance();
+        ASSERT_TRUE(ui->IsActive(game::kNoticePanelName));
+        ui->Close(game::kNoticePanelName);
+        page->mainMenuCg->blocksRaycasts = true;
+        Step();
+    }
+    static engine::Vector2 CentreOf(const engine::Component& widget) {
+        return engine::ui::AsRectTransform(&widget.transform())->screenRect().center();
+    }
+    void Play() {
+        while (input.pendingFrames() > 0) Step();
+        Step();
+    }
+    void Click(const engine::Component& widget) {
+        input.Click(CentreOf(widget));
+        Play();
+    }
+    void Drag(float dx) {
+        const engine::Vector2 from = CentreOf(*page->btn_into);
+        input.Drag(from, {from.x + dx, from.y}, 6);
+        Play();
+    }
+    game::MenuProxy& Menu() { return *mediator->proxy(); }
+};
+
+TEST_F(MenuTitlesSceneTest, TheTitlePagesTurnByDragArrowsAndPointsAndThePanelPagesOpenInTheBridgeScene) {
+    OpenTitlePages();
+    ASSERT_EQ(Menu().pageIdx, 0);
+
+    Drag(-300);
+    EXPECT_EQ(Menu().pageIdx, 1);
+    RunFor(1.5);
+    Click(*page->btn_right);
+    EXPECT_EQ(Menu().pageIdx, 2);
+    auto shine = page->btn_right->gameObject().GetComponent<engine::ui::ShineSweep>();
+    ASSERT_TRUE(shine);
+    EXPECT_TRUE(shine->isPlaying());
+    RunFor(1.5);
+    Click(*page->titleButton[4]);
+    EXPECT_EQ(Menu().pageIdx, 4);
+    RunFor(1.5);
+    Click(*page->btn_left);
+    EXPECT_EQ(Menu().pageIdx, 3);
+    RunFor(1.5);
+    Drag(300);
+    EXPECT_EQ(Menu().pageIdx, 2);
+    RunFor(1.5);
+    Click(*page->titleButton[3]);
+    EXPECT_EQ(Menu().pageIdx, 3);
+    RunFor(1.5);
+    EXPECT_EQ(Menu().pageMoveState, PageMove::Over);
+
+    Click(*page->btn_enter);
+    RunFor(2);
+    auto panel = game::VUIMgr::Instance()->Get(game::kAchievementPanelName);
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->transform().parent()->gameObject().name(), game::kBridgeCanvasName);
+    EXPECT_FALSE(page->mainMenuCg->gameObject().activeSelf());
+
+    Send(game::kBackToTitleNotification);
+    RunFor(2);
+    EXPECT_FALSE(context->scenes().IsLoaded(game::kBridgeSceneName));
+    EXPECT_TRUE(page->mainMenuCg->gameObject().activeSelf());
+    Click(*page->btn_right);
+    EXPECT_EQ(Menu().pageIdx, 4) << "the title pages take taps again";
+}
+
+// The first Crafting entry of a new save, on the scene's own chapter list (empty until the list
+// comes), and back by the back button.
+TEST_F(MenuTitlesSceneTest, TheFirstCraftingEntryShowsTheListAndTheBackButtonReturns) {
+    OpenTitlePages();
+    Click(*page->btn_enter);
+    RunFor(10);
+    EXPECT_EQ(Menu().menuState, game::MenuProxy::MenuStateEnum::Title) << "the show is under way";
+    RunFor(10);
+    EXPECT_EQ(Menu().menuState, game::MenuProxy::MenuStateEnum::SubTitle);
+    EXPECT_TRUE(page->scroller->enabled());
+    RunFor(0.5);
+    Click(*page->btn_back);
+    RunFor(2);
+    EXPECT_EQ(Menu().menuState, game::MenuProxy::MenuStateEnum::Title);
+    EXPECT_FALSE(page->scroller->enabled());
+    EXPECT_TRUE(page->btn_into->gameObject().activeSelf());
+    Drag(-300);
+    EXPECT_EQ(Menu().pageIdx, 1);
+}
+
+}  // namespace
+}  // namespace menu_test
