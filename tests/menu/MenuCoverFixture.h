@@ -11,6 +11,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/startup/StartUpTypes.h"
 #include "menu/MenuNames.h"
 #include "menu/MenuPageMediator.h"
@@ -32,6 +33,16 @@ protected:
             context->facade().RetrieveMediator(game::MenuPageMediator::kTypeName));
         EXPECT_TRUE(mediator) << "the menu page registered its mediator";
         if (mediator) page = mediator->page();
+    }
+
+    // A tap at the centre of the widget, by the real input path.
+    void Tap(const engine::Ref<engine::ui::Button>& button) {
+        ASSERT_TRUE(button);
+        auto* rect = engine::ui::AsRectTransform(&button->transform());
+        ASSERT_NE(rect, nullptr);
+        input.Click(rect->screenRect().center());
+        while (input.pendingFrames() > 0) Step();
+        Step();
     }
 
     void Send(std::string_view name, engine::Value body = {}) { context->facade().SendNotification(name, std::move(body)); }

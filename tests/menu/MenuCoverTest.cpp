@@ -221,7 +221,7 @@ TEST_F(MenuCoverTest, TheWorkshopTipShowsOncePerSaveBeyondChapterThreeAndClosesT
             Step();
             input.KeyUp(engine::KeyCode::Escape);
         } else {
-            page->btn_customTip->onClick.Invoke();
+            Tap(page->btn_customTip);
         }
         RunFor(1.5);
         EXPECT_FLOAT_EQ(page->customTipCg->alpha, 0.f);
