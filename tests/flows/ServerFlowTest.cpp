@@ -46,6 +46,9 @@ TEST_F(ServerFlowTest, SignInLoginARequestUnderTheSessionKeyAndLogout) {
     proxy->GetPlayerInit();
     ASSERT_TRUE(WaitFor([&] { return LineCount("[InitPlayerInfo] <color=#EBFF4A>Response from") >= 2; }));
     EXPECT_EQ(UserData::Get().curPublish, 0);
+    // The session's chain goes on from the init to the achievement list; its reply is awaited, so
+    // the logout below does not race it.
+    ASSERT_TRUE(WaitFor([&] { return LineCount("[RequestAchievement] <color=#EBFF4A>Response from") >= 1; }));
 
     // Logout ends the session on the server and signs out of the SDK.
     net->Logout();
