@@ -475,13 +475,20 @@ void MenuPageMediator::TapNextPage() {
                 UIMenuPage& shown = *page_;
                 proxy_->RequestMailList();
                 SetInput(shown.mainMenuCg, false);
+                // The title pages lie under the main group: once the notice board is in (or
+                // could not open), both take input again, or the pages would never take a tap.
+                const GroupRef titles = shown.titlePage;
+                const GroupRef mainMenu = shown.mainMenuCg;
                 if (GroupRef notice = ShowPanel(kNoticePanelName, UIType::Fixed, 0.f)) {
                     SetInput(notice, false);
-                    const GroupRef titles = shown.titlePage;
-                    FadeGroup(notice, 1.f, 1.f).OnComplete([notice, titles] {
+                    FadeGroup(notice, 1.f, 1.f).OnComplete([notice, titles, mainMenu] {
                         SetInput(notice, true);
+                        SetInput(mainMenu, true);
                         SetInput(titles, true);
                     });
+                } else {
+                    SetInput(mainMenu, true);
+                    SetInput(titles, true);
                 }
                 PlayIntoVoice();
             }, 4, 0.5f);

@@ -106,6 +106,18 @@ TEST_F(MenuCoverFlowTest, AFirstStartSignsInAtTheFirstTapAfterTheOpeningAndGoesO
     EXPECT_FALSE(LoginPanelOpen()) << "the end of the login closed its panel";
     EXPECT_EQ(LineCount("[LoginStandIn] logged in as player"), 1);
     EXPECT_EQ(LineCount("[CheckHomePoint] request: "), 1) << "the login started the community poll";
+
+    // Once the notice board is in, the title pages take taps: the right arrow pages on.
+    RunFor(1.5f);
+    auto page = Page();
+    ASSERT_TRUE(page && page->mainMenuCg && page->btn_right);
+    EXPECT_TRUE(page->mainMenuCg->blocksRaycasts);
+    auto* arrow = engine::ui::AsRectTransform(&page->btn_right->transform());
+    ASSERT_NE(arrow, nullptr);
+    input.Click(arrow->screenRect().center());
+    while (input.pendingFrames() > 0) Step();
+    RunFor(1.5f);
+    EXPECT_EQ(Mediator()->proxy()->pageIdx, 1) << "the arrow moved to the Exhibition page";
 }
 
 TEST_F(MenuCoverFlowTest, WithASaveTheLoginRunsDuringTheOpeningAndTheSecondTapGoesOn) {
