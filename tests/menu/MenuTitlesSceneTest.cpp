@@ -2,6 +2,7 @@
 // the title surface, the arrows, the points and the enter button take what they should.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/ui/RectTransform.h"
@@ -110,6 +111,35 @@ TEST_F(MenuTitlesSceneTest, TheFirstCraftingEntryShowsTheListAndTheBackButtonRet
     EXPECT_TRUE(page->btn_into->gameObject().activeSelf());
     Drag(-300);
     EXPECT_EQ(Menu().pageIdx, 1);
+}
+
+// Each move brings in the page's own child of the title pages (Challenge is child "3",
+// Achievement child "2") and leaves none of the others on show, going on and coming back.
+TEST_F(MenuTitlesSceneTest, EveryMoveShowsThePagesOwnChildAlone) {
+    OpenTitlePages();
+    const auto check = [&] {
+        const int idx = Menu().pageIdx;
+        SCOPED_TRACE("page " + std::to_string(idx));
+        engine::Transform& pages = page->titlePage->transform();
+        for (int i = 0; i < pages.childCount(); ++i) {
+            engine::Transform* child = pages.GetChild(i);
+            const bool own = child->gameObject().name() == game::kTitlePageChild[static_cast<std::size_t>(idx)];
+            const bool onShow = child->gameObject().activeInHierarchy() && std::abs(child->localPosition().x) < 1.f &&
+                                std::abs(child->localPosition().y) < 1.f;
+            EXPECT_EQ(onShow, own) << "child " << child->gameObject().name();
+        }
+    };
+    check();
+    for (int step = 0; step < 5; ++step) {
+        Click(*page->btn_right);
+        RunFor(1.5);
+        check();
+    }
+    for (int step = 0; step < 5; ++step) {
+        Click(*page->btn_left);
+        RunFor(1.5);
+        check();
+    }
 }
 
 }  // namespace
