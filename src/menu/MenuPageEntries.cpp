@@ -24,6 +24,7 @@
 #include "framework/screens/VUIMgr.h"
 #include "framework/util/MethodExtendValue.h"
 #include "menu/MenuPageMediator.h"
+#include "menu/MenuPageWidgets.h"
 #include "menu/MenuTitleNames.h"
 #include "net/ThirdSDKAnalytics.h"
 
@@ -36,6 +37,9 @@ using PageMove = MenuProxy::PageMoveEnum;
 
 namespace {
 
+using menu_page::SetInput;
+using menu_page::GroupOf;
+
 // The chapter list's container stands here before and after the first show; the show first
 // brings the list's far end to the middle of the page.
 constexpr float kListRestX = -2500.f;
@@ -44,14 +48,8 @@ constexpr float kListShowTravel = 8.f;
 constexpr float kListShowReturnAt = 10.5f;
 constexpr float kListShowEnd = 18.5f;
 
-void SetInput(const Ref<CanvasGroup>& group, bool on) {
-    if (group) group->blocksRaycasts = on;
-}
 void SetAlpha(const Ref<CanvasGroup>& group, float alpha) {
     if (group) group->alpha = alpha;
-}
-Ref<CanvasGroup> GroupOf(const engine::Component* widget) {
-    return widget ? widget->gameObject().GetComponent<CanvasGroup>() : Ref<CanvasGroup>();
 }
 void SetActive(const engine::Component* widget, bool active) {
     if (widget) widget->gameObject().SetActive(active);
@@ -98,7 +96,14 @@ int MenuPageMediator::ServerSwitch(std::string_view key) {
 }
 
 std::string MenuPageMediator::ServerText(std::string_view key) {
-    return MethodExtend::TryGetString(GlobalData::Get().loginData.global, key).value_or("");
+    // A switch written as a number reads as its digits.
+    const engine::Json& global = GlobalData::Get().loginData.global;
+    if (!global.is_object()) return {};
+    auto it = global.find(key);
+    if (it == global.end()) return {};
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number_integer()) return std::to_string(it->get<std::int64_t>());
+    return {};
 }
 
 void MenuPageMediator::LoadContentBundle(std::function<void()> then) {
@@ -246,8 +251,8 @@ void MenuPageMediator::CraftingEntryShown() {
     if (p.boderFlag) {
         if (auto* tweens = engine::TweenManager::Current(); tweens && tweens->IsTweening(kBackFadeTween))
             tweens->Kill(kBackFadeTween, true);
-        TweenAlpha(backGroup, 1.f, 0.3f).SetId(std::string(kBackFadeTween));
-        TweenAlpha(dlcGroup, 1.f, 0.3f);
+        FadeGroup(backGroup, 1.f, 0.3f).SetId(std::string(kBackFadeTween));
+        FadeGroup(dlcGroup, 1.f, 0.3f);
         EnableNewFX();
     }
 
@@ -294,7 +299,7 @@ void MenuPageMediator::CraftingEntryShown() {
     SaveData& save = UserData::Get().saveData;
     if (dlcType == 0 && save.qaTipFlag == 0 && CheckQATip() && QuizOffersTip()) {
         SetInput(v.qaCg, true);
-        TweenAlpha(v.qaCg, 1.f, 1.f);
+        FadeGroup(v.qaCg, 1.f, 1.f);
         save.qaTipFlag = 1;
         UserData::SaveGameData();
     }
@@ -318,11 +323,11 @@ void MenuPageMediator::EndCraftingShow() {
         tweens->Kill(kBackFadeTween, true);
     Ref<CanvasGroup> backGroup = GroupOf(v.btn_back.get());
     Ref<CanvasGroup> dlcGroup = GroupOf(v.btn_dlc.get());
-    TweenAlpha(backGroup, 1.f, 0.3f).SetId(std::string(kBackFadeTween)).OnComplete([this, backGroup] {
+    FadeGroup(backGroup, 1.f, 0.3f).SetId(std::string(kBackFadeTween)).OnComplete([this, backGroup] {
         SetInput(backGroup, true);
         TryResumeEscapeKey();
     });
-    TweenAlpha(dlcGroup, 1.f, 0.3f).OnComplete([this, dlcGroup] {
+    FadeGroup(dlcGroup, 1.f, 0.3f).OnComplete([this, dlcGroup] {
         SetInput(dlcGroup, true);
         CheckNewFX(true);
     });

@@ -1,4 +1,5 @@
 #include "menu/MenuPageMediator.h"
+#include "menu/MenuPageWidgets.h"
 
 #include <algorithm>
 #include <charconv>
@@ -52,6 +53,8 @@ namespace game {
 
 namespace {
 
+using menu_page::SetInput;
+
 using engine::Ref;
 using GroupRef = engine::Ref<engine::ui::CanvasGroup>;
 
@@ -65,10 +68,6 @@ void PlayMusic(std::string_view id, bool loop) {
     if (auto* audio = AudioMgr::Instance()) audio->PlayMusic(id, loop);
 }
 
-// A group's "input": whether it takes pointer input for itself and its children.
-void SetInput(const GroupRef& group, bool on) {
-    if (group) group->blocksRaycasts = on;
-}
 
 // The component T on the same object as `of`.
 template <class T, class C>
@@ -133,15 +132,6 @@ const engine::Json* Member(const engine::Json& object, std::string_view key) {
     return it == object.end() ? nullptr : &*it;
 }
 
-std::string TextOf(const engine::Json* value) {
-    if (!value) return {};
-    if (value->is_string()) return value->get<std::string>();
-    if (value->is_number_integer()) return std::to_string(value->get<std::int64_t>());
-    return {};
-}
-
-// The "global" switch as text ("" when absent).
-std::string GlobalSwitch(std::string_view key) { return TextOf(Member(GlobalData::Get().loginData.global, key)); }
 
 bool Official() { return GlobalData::Get().official; }
 
@@ -436,7 +426,7 @@ void MenuPageMediator::GetServerTime() {
 void MenuPageMediator::TapNextPage() {
     ThirdSDKAnalytics::PageEnd("OpeningShow");
     ThirdSDKAnalytics::PageBegin("MenuPage");
-    const bool enabled = GlobalSwitch("14") == "1";
+    const bool enabled = ServerText("14") == "1";
     auto* global = GlobalMgr::Instance();
     SaveData& save = UserData::Get().saveData;
     if (!enabled && save.dlcType != 0) {
@@ -515,13 +505,15 @@ engine::Ref<engine::GameObject> MenuPageMediator::PageObject() const {
 }
 
 engine::Tween MenuPageMediator::FadeGroup(const engine::Ref<engine::ui::CanvasGroup>& group, float to, float seconds) {
-    if (!group) return {};
-    return engine::To(engine::TweenOwner(*lifetime_), [group] { return group ? group->alpha : 0.f; },
-                      [group](float a) {
-                          if (group) group->alpha = a;
-                      },
-                      to, seconds)
-        .SetTarget(group);
+    // A missing group still gets its tween, so that what follows its completion runs.
+    engine::Ref<engine::ui::CanvasGroup> target = group;
+    engine::Tween tween = engine::To(engine::TweenOwner(*lifetime_), [target] { return target ? target->alpha : 0.f; },
+                                     [target](float a) {
+                                         if (target) target->alpha = a;
+                                     },
+                                     to, seconds);
+    if (target) tween.SetTarget(engine::Ref<engine::Object>(target.get()));
+    return tween;
 }
 
 engine::Tween MenuPageMediator::FadeImage(const engine::Ref<engine::ui::Image>& image, float to, float seconds) {

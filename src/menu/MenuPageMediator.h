@@ -133,7 +133,6 @@ private:
     void SetTitleFx(bool show);
     // Fades a group's alpha; the tween belongs to this page and runs (and calls back) also
     // without a group, so a step that waits for the fade goes on.
-    engine::Tween TweenAlpha(const engine::Ref<engine::ui::CanvasGroup>& group, float alpha, float seconds);
     void PlayPageSound(std::string_view id);
     void PlayPageSoundAfter(std::string_view id, float seconds);
     // The entries once the content set's bundle is loaded, and the end of the first Crafting show.

@@ -21,6 +21,7 @@
 #include "framework/screens/UtilPopup.h"
 #include "framework/screens/VUIMgr.h"
 #include "menu/MenuPageMediator.h"
+#include "menu/MenuPageWidgets.h"
 #include "menu/MenuTitleNames.h"
 #include "net/CorvaneSdk.h"
 #include "net/NetMgr.h"
@@ -36,6 +37,9 @@ using PageMove = MenuProxy::PageMoveEnum;
 
 namespace {
 
+using menu_page::SetInput;
+using menu_page::GroupOf;
+
 // A horizontal travel up to this far either way is a tap, not a swipe.
 constexpr float kSwipeTravel = 20.f;
 constexpr float kPageMoveWaitTime = 0.65f;
@@ -46,13 +50,7 @@ bool IsButton(const UIMenuPage::ButtonRef& button, const GameObject& pressed) {
 
 bool GroupInteractable(const Ref<CanvasGroup>& group) { return !group || group->interactable; }
 
-void SetInput(const Ref<CanvasGroup>& group, bool on) {
-    if (group) group->blocksRaycasts = on;
-}
 
-Ref<CanvasGroup> GroupOf(const engine::Component* widget) {
-    return widget ? widget->gameObject().GetComponent<CanvasGroup>() : Ref<CanvasGroup>();
-}
 
 Ref<GameObject> ChildOf(const Ref<GameObject>& root, std::string_view path) {
     if (!root) return {};
@@ -91,7 +89,7 @@ void MenuPageMediator::OnButtonClick(engine::ui::PointerEventData& e) {
         auto* ui = VUIMgr::Instance();
         Ref<GameObject> shop = ui ? ui->Show(kShopPanelName, UIType::Fixed) : Ref<GameObject>();
         Ref<CanvasGroup> group = shop ? shop->GetComponent<CanvasGroup>() : Ref<CanvasGroup>();
-        TweenAlpha(group, 1.f, 0.4f).OnComplete([this, group] {
+        FadeGroup(group, 1.f, 0.4f).OnComplete([this, group] {
             SetInput(group, true);
             SendNotification(kShopShowNotification, engine::Value(static_cast<int>(ShopType::style)));
         });
@@ -137,7 +135,7 @@ void MenuPageMediator::OnButtonClick(engine::ui::PointerEventData& e) {
     } else if (IsButton(v.btn_qaclose, pressed) || IsButton(v.btn_qaopen, pressed)) {
         PlayPageSound(kSideButtonSound);
         SetInput(v.qaCg, false);
-        TweenAlpha(v.qaCg, 0.f, 1.f);
+        FadeGroup(v.qaCg, 0.f, 1.f);
         if (IsButton(v.btn_qaopen, pressed)) OpenQuestAnwser(false);
     } else if (IsButton(v.btn_mail, pressed) || IsButton(v.btn_notice, pressed)) {
         PlayPageSound(kSideButtonSound);
@@ -160,7 +158,7 @@ void MenuPageMediator::OnButtonClick(engine::ui::PointerEventData& e) {
             OnPageBack();
     } else if (IsButton(v.btn_done, pressed)) {
         Ref<UIMenuPage> page = page_;
-        TweenAlpha(v.unlockCg, 0.f, 1.f).OnComplete([this, page] {
+        FadeGroup(v.unlockCg, 0.f, 1.f).OnComplete([this, page] {
             if (!page) return;
             SetInput(page->unlockCg, false);
             if (page->mainAnimator)
@@ -203,7 +201,7 @@ void MenuPageMediator::OpenFadingPanel(std::string_view panelName, UIType type) 
     if (!group) return;
     group->alpha = 0.f;
     group->blocksRaycasts = true;
-    TweenAlpha(group, 1.f, 1.f);
+    FadeGroup(group, 1.f, 1.f);
 }
 
 // Swipes and taps on the title surface ------------------------------------------------------------
@@ -314,7 +312,7 @@ void MenuPageMediator::ScrollMoveAction(bool back) {
     if (p.popupFlag) OnPopupClick();
     ShowKnifeEffect(false);
     SetTitleFx(false);
-    TweenAlpha(v.greenDotCg, 0.f, 0.5f);
+    FadeGroup(v.greenDotCg, 0.f, 0.5f);
     DoTextBlur(p.lastPageIdx, 1.f, 0.5f);
 
     // A move that starts while the last one's title bar is still coming in takes the title over.
@@ -324,7 +322,7 @@ void MenuPageMediator::ScrollMoveAction(bool back) {
         if (titleGroup) tweens->KillByTarget(Ref<engine::Object>(titleGroup.get()));
     }
     if (v.TitlePoint) engine::DOScale(v.TitlePoint->transform(), 1.1f, 0.5f);
-    TweenAlpha(titleGroup, 0.f, 0.5f).OnComplete([this, back] { ChangeTitleBar(back); });
+    FadeGroup(titleGroup, 0.f, 0.5f).OnComplete([this, back] { ChangeTitleBar(back); });
 
     SetMainEnable(false);
     const std::string suffix = back ? "_left" : "_right";
@@ -404,10 +402,10 @@ void MenuPageMediator::ChangeTitleBar(bool back) {
     DoTextBlur(pageIdx, 0.f, 0.8f);
     if (v.TitlePoint) {
         engine::DOScale(v.TitlePoint->transform(), 1.f, 0.8f);
-        TweenAlpha(v.TitlePoint->GetComponent<CanvasGroup>(), 1.f, 0.8f);
+        FadeGroup(v.TitlePoint->GetComponent<CanvasGroup>(), 1.f, 0.8f);
     }
     if (pageIdx == 1 && !UserData::Get().curCraftData().unlockCID.empty()) {
-        TweenAlpha(v.greenDotCg, 1.f, 0.8f).SetDelay(0.2f);
+        FadeGroup(v.greenDotCg, 1.f, 0.8f).SetDelay(0.2f);
         SetTitleFx(true);
     }
 }
@@ -451,16 +449,6 @@ void MenuPageMediator::OpenLinkAddress() {
 
 // Small helpers -----------------------------------------------------------------------------------
 
-engine::Tween MenuPageMediator::TweenAlpha(const Ref<CanvasGroup>& group, float alpha, float seconds) {
-    Ref<CanvasGroup> target = group;
-    engine::Tween tween = engine::To(engine::TweenOwner(*lifetime_), [target] { return target ? target->alpha : 0.f; },
-                                     [target](float a) {
-                                         if (target) target->alpha = a;
-                                     },
-                                     alpha, seconds);
-    if (target) tween.SetTarget(Ref<engine::Object>(target.get()));
-    return tween;
-}
 
 void MenuPageMediator::PlayPageSound(std::string_view id) {
     if (AudioMgr* audio = AudioMgr::Instance()) audio->PlaySound(id);
