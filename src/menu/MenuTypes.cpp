@@ -3,6 +3,7 @@
 #include "engine/core/Registry.h"
 #include "engine/mvc/Facade.h"
 #include "framework/screens/ScreenKit.h"
+#include "menu/BridgePanelStandIn.h"
 #include "menu/MenuPageMediator.h"
 #include "menu/MenuProxy.h"
 #include "menu/UIMenuPage.h"
@@ -18,6 +19,8 @@ void RegisterMenuTypes(engine::Registry& registry) {
     // The menu page is part of the menu scene; its mediator is named by the page object.
     RegisterScreen<UIMenuPage, MenuPageMediator>(registry, kMenuPageName);
     RegisterScreen<UIWinPage, WinPageMediator, WinProxy>(registry, kWinPanelName);
+    // Components.
+    registry.RegisterComponent<BridgePanelStandIn>();
 }
 
 }  // namespace game

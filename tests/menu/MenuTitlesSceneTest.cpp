@@ -142,5 +142,40 @@ TEST_F(MenuTitlesSceneTest, EveryMoveShowsThePagesOwnChildAlone) {
     }
 }
 
+// The panels of the bridge scene that have no screen of their own yet each give one way back, their
+// button, to title pages that take taps again.
+TEST_F(MenuTitlesSceneTest, ThePanelPagesWithoutTheirScreensLeadBackToTheTitlePages) {
+    OpenTitlePages();
+    struct Case {
+        int page;
+        std::string_view panel;
+    };
+    const Case cases[] = {{4, game::kSettingPanelName}, {3, game::kAchievementPanelName}, {2, game::kChallengePanelName}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.panel));
+        mediator->JumpToPage(c.page);
+        RunFor(1.5);
+        ASSERT_EQ(Menu().pageIdx, c.page);
+        Click(*page->btn_enter);
+        RunFor(2);
+        auto panel = game::VUIMgr::Instance()->Get(c.panel);
+        if (!panel) {
+            // The Challenge entry is refused while the server's switch keeps it shut.
+            EXPECT_EQ(c.page, 2);
+            continue;
+        }
+        auto back = panel->transform().Find("btn_back");
+        ASSERT_TRUE(back);
+        Click(*back);
+        RunFor(3);
+        EXPECT_FALSE(context->scenes().IsLoaded(game::kBridgeSceneName));
+        EXPECT_TRUE(page->mainMenuCg->gameObject().activeSelf());
+        const int before = Menu().pageIdx;
+        Click(*page->btn_right);
+        EXPECT_EQ(Menu().pageIdx, (before + 1) % 5) << "the title pages take taps again";
+        RunFor(1.5);
+    }
+}
+
 }  // namespace
 }  // namespace menu_test
