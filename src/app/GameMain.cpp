@@ -27,6 +27,7 @@
 #include "engine/render/GlRenderBackend.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/text/NumberText.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiRenderer.h"
 #include "data/GameConfigs.h"
@@ -34,6 +35,7 @@
 #include "framework/config/BundleVersion.h"
 #include "framework/managers/GlobalMgr.h"
 #include "framework/screens/LoadMgr.h"
+#include "framework/screens/ScreenNames.h"
 #include "framework/startup/StartUpTypes.h"
 
 namespace game {
@@ -82,7 +84,20 @@ struct LevelJump {
             }
         }
         engine::Log(fmt::format("[RunGame] opening level {} of content set {}", level, dlcType));
-        loader->FadeToScene(std::string(dlcType == 0 ? kWoodSceneName : kOvankSceneName));
+        // The level comes over the menu as a chapter map's launch brings it: once the loading
+        // panel covers the screen, the menu page is drawn and touched no more.
+        engine::AppContext* app = &context;
+        loader->FadeToScene(std::string(dlcType == 0 ? kWoodSceneName : kOvankSceneName), engine::OwnerToken(*loader),
+                            [app] {
+                                for (const auto& root : app->scenes().GetRootObjects(kMenuSceneName)) {
+                                    engine::Transform* page = root ? root->transform().FindDeep(kMenuPageName) : nullptr;
+                                    auto group = page ? page->gameObject().GetComponent<engine::ui::CanvasGroup>()
+                                                      : engine::Ref<engine::ui::CanvasGroup>();
+                                    if (!group) continue;
+                                    group->alpha = 0.f;
+                                    group->blocksRaycasts = false;
+                                }
+                            });
     }
 };
 
