@@ -86,6 +86,16 @@ protected:
     }
     // The login's chain has ended (its last step closed the login panel).
     bool LoginEnded() { return SignedIn() && !LoginPanelOpen(); }
+    // A run whose save holds the expansion, from the logo to the title pages (one tap on the cover).
+    void OpenTitlePagesWithASavedExpansion() {
+    LeaveASaveFile(1);
+    game::GlobalMgr::Instance()->dlcType = 1;
+    StartGame();
+    ASSERT_TRUE(WaitFor([&] { return SignedIn(); }, 20));
+    RunFor(kOpening + 1.f);  // the opening and the prompt's fade
+    TapCover();
+    ASSERT_TRUE(WaitFor([&] { return TitlePagesOpen(); }, 20));
+    }
 };
 
 TEST_F(MenuCoverFlowTest, AFirstStartSignsInAtTheFirstTapAfterTheOpeningAndGoesOnByItself) {
@@ -190,13 +200,8 @@ TEST_F(MenuCoverFlowTest, AfterBackToTopTheCoverShowsItsEndAndOneTapOpensTheTitl
 
 TEST_F(MenuCoverFlowTest, WithoutTheExpansionSwitchASavedExpansionFallsBackToTheMainSetAndIsSaved) {
     ASSERT_TRUE(server_);
-    LeaveASaveFile(1);
-    game::GlobalMgr::Instance()->dlcType = 1;
-    StartGame();
-    ASSERT_TRUE(WaitFor([&] { return SignedIn(); }, 20));
-    RunFor(kOpening + 1.f);  // the opening and the prompt's fade
-    TapCover();
-    ASSERT_TRUE(WaitFor([&] { return TitlePagesOpen(); }, 20));
+    OpenTitlePagesWithASavedExpansion();
+    if (HasFatalFailure()) return;
     EXPECT_EQ(UserData::Get().saveData.dlcType, 0);
     EXPECT_EQ(game::GlobalMgr::Instance()->dlcType, 0);
     auto saved = game::DataMgr::Instance()->ReadGameData<game::SaveData>();
@@ -210,13 +215,8 @@ TEST_F(MenuCoverFlowTest, WithTheExpansionSwitchOnASavedExpansionStays) {
     server_->database().Write([](server::Connection& db) {
         db.Exec("INSERT OR REPLACE INTO switches (name, value) VALUES ('14', 1)");
     });
-    LeaveASaveFile(1);
-    game::GlobalMgr::Instance()->dlcType = 1;
-    StartGame();
-    ASSERT_TRUE(WaitFor([&] { return SignedIn(); }, 20));
-    RunFor(kOpening + 1.f);  // the opening and the prompt's fade
-    TapCover();
-    ASSERT_TRUE(WaitFor([&] { return TitlePagesOpen(); }, 20));
+    OpenTitlePagesWithASavedExpansion();
+    if (HasFatalFailure()) return;
     EXPECT_EQ(UserData::Get().saveData.dlcType, 1);
     EXPECT_EQ(game::GlobalMgr::Instance()->dlcType, 1);
     EXPECT_TRUE(Page()->btn_dlc->gameObject().activeSelf());
