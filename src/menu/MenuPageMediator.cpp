@@ -873,22 +873,9 @@ void MenuPageMediator::SetChapterFX(bool) {
     }
 }
 
-// The chapter list, the level map and the content-set panel: the next part of the menu -----------------
+// The content-set panel: a later part of the menu ---------------------------------------------------
 
 void MenuPageMediator::SetupExtendDLC() { engine::Log("[MenuPageMediator] The content-set panel is not wired yet"); }
 void MenuPageMediator::OpenDLCPanel() { engine::Log("[MenuPageMediator] The content-set panel would open"); }
-void MenuPageMediator::ScrollMapDown(int mapId, bool) {
-    engine::Log("[MenuPageMediator] The map of chapter " + std::to_string(mapId) + " would scroll down");
-}
-void MenuPageMediator::OnButtonDownMap() { engine::Log("[MenuPageMediator] The level map would close"); }
-void MenuPageMediator::OnLevelMapClick(int levelId, int) {
-    engine::Log("[MenuPageMediator] Level " + std::to_string(levelId) + " would start");
-}
-void MenuPageMediator::BackToMenu(bool) { engine::Log("[MenuPageMediator] The way back from a level would run"); }
-void MenuPageMediator::DestroyEnterBoard() { engine::Log("[MenuPageMediator] The level map's board would go"); }
-void MenuPageMediator::SetLayoutSpacing() { engine::Log("[MenuPageMediator] The chapter list would lay out again"); }
-void MenuPageMediator::DisableParline() {}
-
-void MenuPageMediator::Update() {}
 
 }  // namespace game

@@ -5,6 +5,8 @@
 // One class, its work split in files by topic:
 //   MenuPageMediator.cpp  registration, notifications, the cover, red dots, tips, the reset
 //   MenuPageTitles.cpp    the click dispatcher, swipes, paging, the title bar, the side bar, entries
+//   MenuPageChapters.cpp  the chapter list, its cells, the chapter map and its level strip
+//   MenuPageLevels.cpp    a level's launch and return, the unlocks, leaving a map, the map's glow
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,13 +22,16 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/EventData.h"
+#include "engine/ui/ListView.h"
 #include "framework/screens/VUIMgr.h"
 #include "menu/MenuProxy.h"
 #include "menu/UIMenuPage.h"
 
 namespace game {
 
-class MenuPageMediator : public engine::mvc::Mediator {
+class LevelCellView;
+
+class MenuPageMediator : public engine::mvc::Mediator, public engine::ui::IListViewDataSource {
 public:
     static constexpr std::string_view kTypeName = "MenuPageMediator";
     using Mediator::Mediator;
@@ -103,17 +108,42 @@ public:
     void EnableNewFX();
     void DownNewFX();
     void SetChapterFX(bool enable);
-    // The chapter list, the level map and the content-set panel come with the next part of the
-    // menu: until then each logs where it would act.
+    // The content-set panel comes with a later part of the menu: until then it logs where it acts.
     void SetupExtendDLC();
     void OpenDLCPanel();
-    void ScrollMapDown(int mapId, bool noAnim);
-    void OnButtonDownMap();
-    void OnLevelMapClick(int levelId, int chapter);
-    void BackToMenu(bool videoMode);
+
+    // chapters: the chapter list, its cells, the chapter map and its level strip -------------------
+    // (MenuPageChapters.cpp; the mediator is the chapter list's data source)
+    int GetNumberOfCells(engine::ui::ListView& list) override;
+    float GetCellSize(engine::ui::ListView& list, int dataIndex) override { return GetCellViewSize(list, dataIndex); }
+    float GetCellViewSize(engine::ui::ListView& list, int dataIndex);
+    engine::Ref<engine::ui::ListViewCell> GetCellView(engine::ui::ListView& list, int dataIndex) override;
+    void RefreshCellBoder(LevelCellView& cell);
+    void RefreshEndBoder(LevelCellView& cell);
+    void ReloadScroller();
+    // Opens the map of chapter mapid (from 1); levelBack when it opens again after a level.
+    engine::TaskHandle ScrollMapDown(int mapid, bool levelBack);
+    float ReloadSubScroller();
+    void ClearSubCellView();
+    int CalcSubScroller(int entry);
+    bool HasFinishLevel(int chapter) const;
+    bool HasUnLockItem(int chapter) const;
+    bool IsCurrentItem(int chapter) const;
     void DestroyEnterBoard();
     void SetLayoutSpacing();
+    // chapters: end --------------------------------------------------------------------------------
+
+    // returns: a level's launch and return, the unlocks, leaving a map, the map's glow -------------
+    // (MenuPageLevels.cpp)
+    void OnLevelMapClick(int levelId, int chapter);
+    void OnLevelMapClick(engine::ui::PointerEventData& e);
+    engine::TaskHandle BackToMenu(bool videoMode);
+    void DlcMapDown();
+    void PlayUnlockAnimation();
+    void OnButtonDownMap();
+    void FadeGlowColor(bool enable);
     void DisableParline();
+    // returns: end ---------------------------------------------------------------------------------
 
 private:
     // titles: the title pages' private steps ---------------------------------------------------

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/ClipPlayer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -59,9 +60,9 @@ public:
     // The title-page animation state played last.
     std::string currentPlay;
     // The chapter-list item the player opened, the item of the chapter reached, the end border.
-    engine::Ref<engine::Animator> lastMapAni;
-    engine::Ref<engine::Animator> nextMapAni;
-    engine::Ref<engine::Animator> endMapAni;
+    engine::Ref<engine::ClipPlayer> lastMapAni;
+    engine::Ref<engine::ClipPlayer> nextMapAni;
+    engine::Ref<engine::ClipPlayer> endMapAni;
     // The progress flags: what the last finish changed, carried from the carving page to the
     // menu, which animates it on the way back.
     bool finishBack = false;    // the last pass completed a chapter

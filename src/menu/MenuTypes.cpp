@@ -4,8 +4,11 @@
 #include "engine/mvc/Facade.h"
 #include "framework/screens/ScreenKit.h"
 #include "menu/BridgePanelStandIn.h"
+#include "menu/DLCellView.h"
+#include "menu/LevelCellView.h"
 #include "menu/MenuPageMediator.h"
 #include "menu/MenuProxy.h"
+#include "menu/SubCellView.h"
 #include "menu/UIMenuPage.h"
 #include "menu/UIWinPage.h"
 #include "menu/WinPageMediator.h"
@@ -21,6 +24,10 @@ void RegisterMenuTypes(engine::Registry& registry) {
     RegisterScreen<UIWinPage, WinPageMediator, WinProxy>(registry, kWinPanelName);
     // Components.
     registry.RegisterComponent<BridgePanelStandIn>();
+    // The cells of the chapter list and of a chapter map's level strip.
+    registry.RegisterComponent<LevelCellView>();
+    registry.RegisterComponent<DLCellView>();
+    registry.RegisterComponent<SubCellView>();
 }
 
 }  // namespace game
