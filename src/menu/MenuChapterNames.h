@@ -18,6 +18,49 @@ inline constexpr std::string_view kEnterBoardName = "EnterBoard";
 // chapters: end --------------------------------------------------------------------------------------
 
 // returns -------------------------------------------------------------------------------------------
+// Scenes a launch goes to and a return unloads (the level scenes are the carving page's names).
+inline constexpr std::string_view kChapterPassSceneName = "Scenes/ChapterPassScene";
+inline constexpr std::string_view kChapterPassSceneTemplate = "ChapterPassScene";
+inline constexpr std::string_view kCustomSceneName = "Scenes/CustomScene";
+// The active scene's short name while a level is played, and the designer's scenes' mark.
+inline constexpr std::string_view kWoodSceneShortName = "WoodScene";
+inline constexpr std::string_view kDesignerSceneMark = "LevelScene";
+// The workshop's and the community's screens, which a player-made level returns to.
+inline constexpr std::string_view kCreatePanelName = "UICreatePanel";
+inline constexpr std::string_view kCommentPanelName = "UICommentPanel";
+inline constexpr std::string_view kReloadLocalLevelNotification = "ReloadLocalLevel";
+// The chapter-complete display's own back-key action.
+inline constexpr std::string_view kChapterPassBackAction = "ChapterPassPanel_OnButtonClick";
+// Tween ids.
+inline constexpr std::string_view kCombineTipTween = "CombineTip";
+// Objects of the chapter list's items and borders, of the level cells and of the map board.
+inline constexpr std::string_view kListContentName = "Container";
+inline constexpr std::string_view kEndBorderName = "boderBackEnd";
+inline constexpr std::string_view kMapGlowPath = "Map/Glow";
+inline constexpr std::string_view kMapGlowOutlinePath = "Map/Glow/outline";
+inline constexpr std::string_view kMapMainViewPath = "Map/MainView";
+inline constexpr std::string_view kTintProperty = "_Tintcolor";
+inline constexpr std::string_view kCaptionTextPath = "VideoPlayer/Image/Text";
+inline constexpr std::string_view kCaptionImagePath = "VideoPlayer/Image";
+// Clips.
+inline constexpr std::string_view kItemPerfectClip = "CellView_ani03";
+inline constexpr std::string_view kItemUnlockClip = "CellView_ani04";
+inline constexpr std::string_view kLevelPassedClip = "CellSub_ani03";
+inline constexpr std::string_view kLevelUnlockClip = "CellSub_ani02";
+inline constexpr std::string_view kStarClip = "CellSub_star_ani01";
+inline constexpr std::string_view kDlcFinishClip = "Animation_CellView_Finish";
+inline constexpr std::string_view kDlcReachedClip = "Animation_CellView_DLC";
+// Animator states of the map's layer.
+inline constexpr int kMapLayer = 3;
+inline constexpr std::string_view kDownMapBackState = "DownMapR";
+inline constexpr std::string_view kNullState = "Null";
+// Sounds.
+inline constexpr std::string_view kUnlockSound = "x05";
+inline constexpr std::string_view kGlowLoopSound = "x06";
+inline constexpr std::string_view kPerfectSound = "x07";
+// Texts: the chapter-complete caption and the close button's.
+inline constexpr std::string_view kCaptionWords = "G_105";
+inline constexpr std::string_view kDoneWords = "G_36";
 // returns: end ---------------------------------------------------------------------------------------
 
 }  // namespace game

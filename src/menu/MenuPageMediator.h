@@ -143,6 +143,20 @@ public:
     void OnButtonDownMap();
     void FadeGlowColor(bool enable);
     void DisableParline();
+
+private:
+    // The return task's steps (the page view runs them; they end when the mediator goes).
+    engine::Task BackToMenuSteps(bool videoMode);
+    // 1 s after a return from a chapter's completion display that opened the next chapter.
+    void NextChapterStep();
+    // What leaving a map plays once the map has gone, and the hand-back at its end.
+    void DownMapSequence(bool perfect);
+    void DownMapHandBack(bool perfect);
+    void ShowRatingPrompt();
+    // The chapter map board on show under enterBoard, or none.
+    engine::Ref<engine::GameObject> CurrentBoard() const;
+    // The canvas the glow gave the map's main view; it goes when the glow goes.
+    engine::Ref<engine::Component> glowCanvas_;
     // returns: end ---------------------------------------------------------------------------------
 
 private:

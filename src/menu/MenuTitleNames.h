@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "carving/CarvingNames.h"
 #include "menu/MenuNames.h"
 
 namespace game {
@@ -24,8 +25,8 @@ inline constexpr std::string_view kBridgeCanvasName = "BridgeCanvas";
 inline constexpr std::string_view kExhibitionSceneName = "Scenes/ExhibitionScene";
 inline constexpr std::string_view kArSceneName = "Scenes/ARScene";
 
-// Tween ids: while one of the first three runs, the page takes no click.
-inline constexpr std::string_view kHelpSequenceTween = "HelpSequence";
+// Tween ids: while one of these or the carving page's kHelpSequenceTween runs, the page takes
+// no click.
 inline constexpr std::string_view kPopupDownTween = "PopupDown";
 inline constexpr std::string_view kDlcCgTween = "DlcCg";
 inline constexpr std::string_view kBoderAnimationTween = "BoderAnimation";

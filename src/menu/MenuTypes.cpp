@@ -4,6 +4,7 @@
 #include "engine/mvc/Facade.h"
 #include "framework/screens/ScreenKit.h"
 #include "menu/BridgePanelStandIn.h"
+#include "menu/ChapterPassStandIn.h"
 #include "menu/DLCellView.h"
 #include "menu/LevelCellView.h"
 #include "menu/MenuPageMediator.h"
@@ -28,6 +29,8 @@ void RegisterMenuTypes(engine::Registry& registry) {
     registry.RegisterComponent<LevelCellView>();
     registry.RegisterComponent<DLCellView>();
     registry.RegisterComponent<SubCellView>();
+    // The chapter-complete display's stand-in.
+    registry.RegisterComponent<ChapterPassStandIn>();
 }
 
 }  // namespace game

@@ -614,12 +614,16 @@ TEST_F(TitlePagesTest, AnExpansionEntryAtTheSecondLevelOfAChapterGoesOnToThatLev
     game::GlobalMgr::Instance()->dlcType = 1;
     UserData::Get().curCraftData().subTitleIdx = 1;
     UserData::Get().curCraftData().mainTitleIdx = 0;
+    // The expansion's level scene, a stand-in of the test's own.
+    context->scenes().RegisterScene(std::string(game::kOvankSceneName), [](engine::SceneId) { GameObject::Create("Level"); });
     Click(*page->btn_enter);
     RunFor(1.5);
     ASSERT_FALSE(game::GameConfigs::Get().mainConfig.empty());
     const auto& chapter = game::GameConfigs::Get().mainConfig.front();
     ASSERT_GT(chapter.configId.size(), 1u);
-    EXPECT_NE(LineIndex("Level " + std::to_string(chapter.configId[1]) + " would start"), -1);
+    EXPECT_NE(LineIndex("Click into level " + std::to_string(chapter.configId[1])), -1);
+    EXPECT_EQ(game::GlobalMgr::Instance()->nowLevel, chapter.configId[1]);
+    EXPECT_EQ(UserData::Get().subMapId, 1);
 }
 
 }  // namespace

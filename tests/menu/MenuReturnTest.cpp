@@ -1,0 +1,420 @@
+// A level's way out of the menu and back on a stepped clock: the launch by entry kind and content
+// set, the return task's unloads and hand-offs, the expansion's finish, leaving a chapter map
+// with its rating prompt and the end-border run, the map's glow, and the back key's gate.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ui/Canvas.h"
+#include "framework/screens/VUIMgr.h"
+#include "menu/MenuNames.h"
+#include "menu/MenuReturnFixture.h"
+#include "menu/MenuTitleNames.h"
+#include "support/LogCapture.h"
+
+namespace menu_test {
+namespace {
+
+using game::kChapterPassSceneName;
+using game::kOvankSceneName;
+using game::kWoodSceneName;
+using MenuState = MenuProxy::MenuStateEnum;
+
+class MenuReturnTest : public MenuReturnFixture {};
+
+bool EscapeBound(std::string_view name) {
+    for (const auto& entry : GlobalMgr::Instance()->exitSequence())
+        if (entry.name == name) return true;
+    return false;
+}
+
+// Launch ------------------------------------------------------------------------------------------
+
+struct LaunchCase {
+    const char* name;
+    int set;
+    int level;
+    int chapter;  // -1: the chapter on the map
+    std::string_view scene;
+    int subMapId;
+    int collectId;  // -1: left as it was
+};
+
+class MenuLaunchTest : public MenuReturnFixture, public ::testing::WithParamInterface<LaunchCase> {};
+
+TEST_P(MenuLaunchTest, AnEntryFadesToTheSceneOfItsKindWithTheHandOverFieldsSet) {
+    const LaunchCase& c = GetParam();
+    UseSet(c.set);
+    UserData::Get().mapId = 2;
+    GameConfigs::Get().mainConfig[1].tipId = {"T_1_1", "T_1_2"};
+    GameConfigs::Get().mainConfig[2].tipId = {"T_2_1"};
+    GlobalMgr::Instance()->curCollectId = 7;
+
+    mediator->OnLevelMapClick(c.level, c.chapter);
+    EXPECT_FALSE(page->mainMenuCg->blocksRaycasts);
+    EXPECT_EQ(GlobalMgr::Instance()->nowLevel, c.level);
+    EXPECT_EQ(UserData::Get().subMapId, c.subMapId);
+    const int chapter = c.chapter == -1 ? 2 : c.chapter;
+    EXPECT_EQ(menu->tipsArray, GameConfigs::Get().mainConfig[static_cast<std::size_t>(chapter)].tipId);
+    EXPECT_EQ(GlobalMgr::Instance()->curCollectId, c.collectId == -1 ? 7 : c.collectId);
+
+    RunFor(3.f);
+    EXPECT_TRUE(Loaded(c.scene));
+    // Out of sight behind the loading panel.
+    EXPECT_EQ(page->mainMenuCg->alpha, 0.f);
+    EXPECT_EQ(pageGroup->alpha, 0.f);
+    EXPECT_FALSE(page->enterBoard->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, MenuLaunchTest,
+    ::testing::Values(LaunchCase{"MainSetLevel", 0, 202, 1, kWoodSceneName, 1, -1},
+                      LaunchCase{"ExpansionLevel", 1, 202, 1, kOvankSceneName, 1, -1},
+                      LaunchCase{"ChapterOfTheMap", 0, 302, -1, kWoodSceneName, 1, -1},
+                      LaunchCase{"ChapterCompleteEntry", 0, 299, 1, kChapterPassSceneName, 2, 2},
+                      LaunchCase{"ExpansionChapterCompleteEntry", 1, 399, -1, kChapterPassSceneName, 3, 3},
+                      LaunchCase{"EntryOutsideItsChapter", 0, 401, 1, kWoodSceneName, -1, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MenuReturnTest, AClickWhileALevelPlaysDoesNothing) {
+    EnterScene(kWoodSceneName);
+    GlobalMgr::Instance()->nowLevel = 101;
+    UserData::Get().subMapId = 0;
+    mediator->OnLevelMapClick(202, 1);
+    EXPECT_EQ(GlobalMgr::Instance()->nowLevel, 101);
+    EXPECT_EQ(UserData::Get().subMapId, 0);
+    EXPECT_TRUE(page->mainMenuCg->blocksRaycasts);
+    RunFor(3.f);
+    EXPECT_FALSE(Loaded(kChapterPassSceneName));
+}
+
+TEST_F(MenuReturnTest, APressedLevelCellLaunchesTheLevelItIsNamedByOnlyWhileTheBaseTakesInput) {
+    UserData::Get().mapId = 1;
+    auto cell = GameObject::Create("202");
+    engine::ui::PointerEventData press;
+    press.pointerPress = cell;
+    page->baseCg->interactable = false;
+    mediator->OnLevelMapClick(press);
+    EXPECT_NE(GlobalMgr::Instance()->nowLevel, 202);
+    page->baseCg->interactable = true;
+    mediator->OnLevelMapClick(press);
+    EXPECT_EQ(GlobalMgr::Instance()->nowLevel, 202);
+    EXPECT_EQ(UserData::Get().subMapId, 1);
+}
+
+// The return --------------------------------------------------------------------------------------
+
+TEST_F(MenuReturnTest, TheReturnFromALevelTellsTheCarvingPageToGoAndUnloadsTheLevelScene) {
+    UseSet(0);
+    Playing(1, 1);
+    EnterScene(kWoodSceneName);
+    game::GlobalMgr::Instance()->PauseEscapeKey();
+    mediator->BackToMenu(false);
+    Step();
+    EXPECT_FALSE(EscapeKeyOn());
+    EXPECT_TRUE(page->enterBoard->activeSelf());
+    EXPECT_EQ(Heard(game::kDestroyToolMediatorNotification), 0);
+    RunFor(0.5f);
+    EXPECT_EQ(Heard(game::kDestroyToolMediatorNotification), 1);
+    EXPECT_EQ(Heard(game::kReloadLocalLevelNotification), 0);
+    RunFor(0.5f);
+    EXPECT_FALSE(Loaded(kWoodSceneName));
+    EXPECT_EQ(pageGroup->alpha, 1.f);
+}
+
+TEST_F(MenuReturnTest, AReturnFromAPlayerMadeLevelBringsBackItsScreenAndLeavesTheMapAlone) {
+    struct Case {
+        bool community;
+        std::string_view panel;
+    };
+    for (const Case c : {Case{false, game::kCreatePanelName}, Case{true, game::kChallengePanelName}}) {
+        SCOPED_TRACE(std::string(c.panel));
+        GlobalMgr::Instance()->customPlayer = c.community;
+        context->facade().RegisterProxy(std::make_shared<engine::mvc::Proxy>(std::string(game::kCustomProxyName)));
+        auto panel = ui->Show(c.panel, game::UIType::Normal);
+        ASSERT_TRUE(panel);
+        auto group = panel->GetComponent<CanvasGroup>();
+        group->alpha = 0.f;
+        group->blocksRaycasts = false;
+        auto board = BuildBoard();
+        EnterScene(game::kCustomSceneName);
+        heard.clear();
+
+        mediator->BackToMenu(false);
+        RunFor(1.5f);
+        EXPECT_EQ(Heard(game::kReloadLocalLevelNotification), 1);
+        EXPECT_EQ(Heard(game::kDestroyToolMediatorNotification), 1);
+        EXPECT_FLOAT_EQ(group->alpha, 1.f);
+        EXPECT_TRUE(group->blocksRaycasts);
+        EXPECT_FALSE(Loaded(game::kCustomSceneName));
+        // The map stays as the player left it.
+        EXPECT_TRUE(board && board->activeSelf());
+        EXPECT_EQ(menu->menuState, MenuState::TitleMap);
+
+        context->facade().RemoveProxy(game::kCustomProxyName);
+        engine::Destroy(board);
+        ui->Close(c.panel);
+    }
+}
+
+TEST_F(MenuReturnTest, AChapterCompleteEntryIsOpenedAndLeftThroughItsScene) {
+    UseSet(0);
+    Reached(1, 2);
+    UserData::Get().mapId = 1;
+    menu->newMapId = 1;
+    mediator->OnLevelMapClick(299, 1);
+    RunFor(3.f);
+    ASSERT_TRUE(Loaded(kChapterPassSceneName));
+    EXPECT_EQ(menu->newMapId, -1);
+    EXPECT_TRUE(EscapeKeyOn());
+
+    game::GlobalMgr::Instance()->BroadEscapeKey();
+    Step();
+    EXPECT_EQ(Heard(game::kChapterPassClosedNotification), 1);
+    RunFor(1.f);
+    EXPECT_FALSE(Loaded(kChapterPassSceneName));
+    EXPECT_EQ(Heard(game::kDestroyToolMediatorNotification), 1);
+}
+
+// The expansion's finish ------------------------------------------------------------------------
+
+class DlcMapDownTest : public MenuReturnFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DlcMapDownTest, TheLevelsFinishAndItsStarsPlayThenTheChapterCompleteEntryOpens) {
+    const int stars = GetParam();
+    UseSet(1);
+    UseExpansionTable();
+    ReloadList();
+    Expansion().mainTitleIdx = 1;
+    Playing(1, 0);
+    Expansion().subTitleStar.at(static_cast<std::size_t>(Stage(1201))) = stars;
+    menu->subLockFlag = true;
+    auto item = ListItem("Container/1");
+    ASSERT_TRUE(item);
+
+    mediator->DlcMapDown();
+    EXPECT_FALSE(menu->subLockFlag);
+    RunFor(1.05f);
+    EXPECT_TRUE(ClipPlaying(item, game::kDlcFinishClip));
+    RunFor(1.f);
+    for (int k = 0; k < 3; ++k) {
+        RunFor(0.3f);
+        EXPECT_EQ(ClipPlaying(Ref<GameObject>(&item->transform().Find("Content/Level/Star/" + std::to_string(k))->gameObject()),
+                          game::kStarClip),
+                  k < stars)
+            << "star " << k;
+    }
+    // The star steps take 0.3 s each; with none the two 1 s pauses follow each other.
+    const float launch = 3.f + 0.3f * static_cast<float>(stars);
+    RunFor(launch - 2.05f - 0.9f - 0.1f);
+    EXPECT_EQ(menu->newMapId, -1);
+    RunFor(0.2f);
+    EXPECT_EQ(menu->newMapId, 1);
+    EXPECT_EQ(GlobalMgr::Instance()->nowLevel, 1202);
+    EXPECT_EQ(GlobalMgr::Instance()->curCollectId, 2);
+    EXPECT_FALSE(EscapeKeyOn());
+    RunFor(2.5f);
+    EXPECT_TRUE(Loaded(kChapterPassSceneName));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stars, DlcMapDownTest, ::testing::Values(0, 2, 3));
+
+TEST_F(MenuReturnTest, WithoutAnUnlockTheExpansionHandsTheMenuBackAtOnce) {
+    UseSet(1);
+    menu->subLockFlag = false;
+    page->mainMenuCg->blocksRaycasts = false;
+    GlobalMgr::Instance()->PauseEscapeKey();
+    mediator->DlcMapDown();
+    EXPECT_TRUE(page->mainMenuCg->blocksRaycasts);
+    EXPECT_TRUE(EscapeKeyOn());
+}
+
+TEST_F(MenuReturnTest, TheExpansionsNextChapterStepClearsTheChapterUnlockSoASetZeroMapLeftLaterPlaysNone) {
+    UseSet(1);
+    UseExpansionTable();
+    ReloadList();
+    Expansion().mainTitleIdx = 2;
+    UserData::Get().mapId = 2;
+    menu->finishBack = true;
+    menu->mainLockFlag = true;
+    EnterScene(kChapterPassSceneName);
+    mediator->BackToMenu(true);
+    RunFor(1.5f);
+    EXPECT_FALSE(menu->finishBack);
+    EXPECT_FALSE(menu->mainLockFlag);
+    RunFor(6.f);
+    EXPECT_TRUE(EscapeKeyOn());
+
+    // Back in the main set, leaving a map replayed from the list: no unlock, no prompt.
+    UseSet(0);
+    ReloadList();
+    GlobalData::Get().loginData.global = engine::Json{{"17", "1,1,1"}};
+    Main().mainTitleIdx = 2;
+    UserData::Get().mapId = 0;
+    auto next = menu->nextMapAni;
+    ASSERT_TRUE(next);
+    BuildBoard();
+    mediator->OnButtonDownMap();
+    RunFor(3.f);
+    EXPECT_FALSE(next->IsPlaying(game::kItemUnlockClip));
+    EXPECT_FALSE(ui->IsActive(game::kCommentPanelName));
+    EXPECT_EQ(menu->menuState, MenuState::SubTitle);
+}
+
+// Leaving a map -----------------------------------------------------------------------------------
+
+struct PromptCase {
+    int reached;
+    const char* switches;
+    bool opens;
+};
+
+class RatingPromptTest : public MenuReturnFixture, public ::testing::WithParamInterface<PromptCase> {};
+
+TEST_P(RatingPromptTest, TheHandBackOfANewChapterAsksForARatingWhereItsSwitchIsOn) {
+    const PromptCase& c = GetParam();
+    UseSet(0);
+    GrowTable(16);
+    GlobalData::Get().loginData.global = engine::Json{{"17", c.switches}};
+    Reached(c.reached, 0);
+    UserData::Get().mapId = c.reached;
+    menu->mainLockFlag = true;
+    ReloadList();
+    BuildBoard();
+    mediator->OnButtonDownMap();
+    RunFor(1.1f);
+    EXPECT_FALSE(ui->IsActive(game::kCommentPanelName));
+    RunFor(1.7f);
+    EXPECT_FALSE(menu->mainLockFlag);
+    EXPECT_EQ(ui->IsActive(game::kCommentPanelName), c.opens);
+    if (c.opens) {
+        EXPECT_EQ(ui->Get(game::kCommentPanelName)->GetComponent<CanvasGroup>()->alpha, 0.f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ChaptersAndSwitches, RatingPromptTest,
+                         ::testing::Values(PromptCase{2, "1,0,0", true}, PromptCase{2, "0,1,1", false},
+                                           PromptCase{6, "0,1,0", true}, PromptCase{6, "1,0,1", false},
+                                           PromptCase{14, "0,0,1", true}, PromptCase{14, "1,1,0", false},
+                                           PromptCase{14, "1,1", false}, PromptCase{3, "1,1,1", false},
+                                           PromptCase{2, "", false}));
+
+TEST_F(MenuReturnTest, LeavingAMapHandsTheListBackWithItsBackButtonBound) {
+    UseSet(0);
+    Reached(1, 1);
+    UserData::Get().mapId = 0;
+    auto board = BuildBoard();
+    GlobalMgr::Instance()->UnBindEscapeKey(game::kMenuBackAction);
+    mediator->OnButtonDownMap();
+    EXPECT_FALSE(EscapeKeyOn());
+    EXPECT_TRUE(page->mainAnimator->GetCurrentAnimatorStateInfo(game::kMapLayer).IsName(game::kDownMapBackState));
+    RunFor(1.2f);
+    EXPECT_EQ(menu->menuState, MenuState::SubTitle);
+    EXPECT_TRUE(EscapeKeyOn());
+    EXPECT_TRUE(EscapeBound(game::kMenuBackAction));
+    EXPECT_TRUE(page->mainMenuCg->blocksRaycasts);
+}
+
+TEST_F(MenuReturnTest, TheEndBorderRunGlidesForEightSecondsAndReturnsToTheTitlePagesAtTwelveAndAHalf) {
+    UseSet(0);
+    // Enough chapters for the wall to reach past the far end of the glide.
+    GrowTable(22);
+    const int chapters = 22;
+    Reached(chapters, 0);
+    UserData::Get().mapId = chapters;
+    menu->mainLockFlag = true;
+    menu->endFlag = true;
+    ReloadList();
+    BuildBoard();
+    GlobalMgr::Instance()->UnBindEscapeKey(game::kMenuBackAction);
+    engine::ui::RectTransform* container = page->scroller->container();
+    const float half = engine::ui::AsRectTransform(page->transform().parent())->rect().width * 0.5f;
+
+    // The player is at the wall's far end, where the last chapter's map was opened.
+    page->scroller->JumpToDataIndex(Rows());
+    mediator->OnButtonDownMap();
+    EXPECT_FALSE(menu->mainLockFlag);
+    EXPECT_TRUE(GlobalMgr::Instance()->rushGame);
+    // The list's reload in place, as the chapter list itself makes it: the end border grows.
+    page->scroller->ReloadData(true);
+    // "DownMapR" lasts 1 s; its end is seen at the end of the frame that passes it.
+    RunFor(1.05f);
+    ASSERT_TRUE(Tweens().IsTweening(game::kBoderAnimationTween));
+    EXPECT_TRUE(menu->endMapAni && menu->endMapAni->IsPlaying("boderBackEnd_run"));
+    const float start = container->anchoredPosition().x;
+    RunFor(4.f);
+    const float midway = container->anchoredPosition().x;
+    EXPECT_LT(std::abs(midway - start), std::abs(half - 6600.f - start));
+    RunFor(4.05f);
+    EXPECT_NEAR(container->anchoredPosition().x, half - 6600.f, 0.5f);
+    EXPECT_TRUE(menu->endFlag);
+    RunFor(4.25f);
+    EXPECT_NE(menu->menuState, MenuState::Title);
+    RunFor(0.3f);
+    EXPECT_EQ(menu->menuState, MenuState::Title);
+    EXPECT_FALSE(menu->endFlag);
+    EXPECT_FALSE(EscapeBound(game::kMenuBackAction));
+    RunFor(0.1f);
+    EXPECT_FALSE(Tweens().IsTweening(game::kBoderAnimationTween));
+}
+
+// The glow and the back key's gate --------------------------------------------------------------
+
+TEST_F(MenuReturnTest, TheGlowComesUpOverASecondAndGoesAtTheNextUpdate) {
+    auto board = BuildBoard();
+    auto* outline = board->transform().Find("Map/Glow/outline");
+    auto material = outline->gameObject().GetComponent<engine::ui::Image>()->material;
+    auto mask = outline->gameObject().GetComponent<game::ImagePropetyMask>();
+    auto* mainView = board->transform().Find("Map/MainView");
+
+    mediator->FadeGlowColor(true);
+    auto canvas = mainView->gameObject().GetComponent<engine::ui::Canvas>();
+    ASSERT_TRUE(canvas);
+    EXPECT_TRUE(canvas->overrideSorting);
+    EXPECT_EQ(canvas->sortingOrder, 3);
+    EXPECT_FALSE(mask->enableColor);
+    EXPECT_EQ(material->GetColor(game::kTintProperty).a, 0.f);
+    RunFor(0.5f);
+    EXPECT_GT(material->GetColor(game::kTintProperty).a, 0.2f);
+    EXPECT_FALSE(mask->enableColor);
+    RunFor(0.6f);
+    EXPECT_TRUE(mask->enableColor);
+    EXPECT_EQ(mask->_Tintcolor, engine::Color(0.2f, 0.4f, 0.6f, 1.f));
+
+    mediator->FadeGlowColor(false);
+    EXPECT_FALSE(mask->enableColor);
+    Step();
+    EXPECT_EQ(material->GetColor(game::kTintProperty).a, 0.f);
+    EXPECT_FALSE(board->transform().Find("Map/Glow")->gameObject().activeSelf());
+    EXPECT_FALSE(canvas);
+}
+
+TEST_F(MenuReturnTest, AMapWithoutItsGlowOutlineIsToldOnceAndTheGlowStepsAreSkipped) {
+    auto board = BuildBoard(false);
+    testing_support::ExpectLog missing(engine::LogLevel::Warning, "has no child \"Map/Glow/outline\"");
+    mediator->FadeGlowColor(true);
+    RunFor(1.1f);
+    mediator->FadeGlowColor(false);
+    Step();
+    mediator->FadeGlowColor(true);
+    Step();
+    EXPECT_EQ(missing.count(), 1);
+    // The rest of the glow still happens.
+    EXPECT_TRUE(board->transform().Find("Map/MainView")->gameObject().GetComponent<engine::ui::Canvas>());
+}
+
+TEST_F(MenuReturnTest, TheBackKeyComesBackOnlyWhileTheGlowShadeIsFullyClear) {
+    for (const float alpha : {0.f, 0.001f, 0.5f, 1.f}) {
+        SCOPED_TRACE(alpha);
+        GlobalMgr::Instance()->PauseEscapeKey();
+        page->glowShadow->color.a = alpha;
+        mediator->TryResumeEscapeKey();
+        EXPECT_EQ(EscapeKeyOn(), alpha == 0.f);
+    }
+}
+
+}  // namespace
+}  // namespace menu_test
