@@ -57,10 +57,7 @@ public:
     // The title-bar point buttons "p1" … "p5".
     std::vector<ButtonRef> titleButton;
     engine::Ref<engine::ui::RectTransform> popupBar;
-    // The chapter map: its input group and the chapter list's title; curPage is the map panel on
-    // show (set when a map opens, not bound from the scene).
-    GroupRef enterLevelCg;
-    TextRef text_title;
+    // The chapter map's board on show (set when a map opens, not bound from the scene).
     ObjectRef curPage;
 
     // Set by the mediator's InitView.
