@@ -538,9 +538,10 @@ int MenuPageMediator::CalcSubScroller(int entry) {
     const int n = chapter ? static_cast<int>(chapter->configId.size()) : 0;
     if (entry == 0) return 0;
     const int lastCell = m == 0 ? n - 1 : n - 2;
-    // The last level cell and the chapter-complete entry after it show the strip's end alike.
     if (entry == lastCell) return kStripCell - kStripCell * entry;
-    if (m != 0 && entry == n - 1) return 2 * kStripCell - kStripCell * entry;
+    // The chapter-complete entry has no cell: the strip stands as for the last level cell, also
+    // when that cell is the chapter's only one.
+    if (m != 0 && entry == n - 1) return CalcSubScroller(entry - 1);
     return kStripCell / 2 - kStripCell * entry;
 }
 

@@ -27,6 +27,8 @@ inline Json FullRect() { return Rect({0, 0}, {1, 1}, {0, 0}); }
 
 inline Json Node(const std::string& name, Json components = Json::array(), Json children = Json::array(),
                  Json rect = FullRect()) {
+    if (components.is_null()) components = Json::array();
+    if (children.is_null()) children = Json::array();
     return Json{{"name", name}, {"layer", "UI"}, {"rect", std::move(rect)}, {"components", std::move(components)},
                 {"children", std::move(children)}};
 }

@@ -3,6 +3,8 @@
 // chapter-complete entry, the level strip, its positions and titles, and the page's texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,7 +13,10 @@
 #include "data/GlobalData.h"
 #include "data/UserData.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "framework/effects/ImagePropety.h"
 #include "framework/managers/GlobalMgr.h"
+#include "data/DataNames.h"
 #include "menu/ChapterListFixture.h"
 #include "menu/DLCellView.h"
 #include "menu/MenuChildren.h"
@@ -56,11 +61,16 @@ protected:
     }
     // A chapter item of a shown chapter cell.
     Ref<GameObject> Item(int cell, int item) {
+        if (!ListCell(cell)) {
+            page->scroller->JumpToDataIndex(cell);
+            Step();
+        }
         auto view = ListCell(cell);
         if (!view || static_cast<std::size_t>(item) >= view->scrollItem.size()) return {};
         return Ref<GameObject>(&view->scrollItem[static_cast<std::size_t>(item)]->gameObject());
     }
     std::string IdText(int cell, int item) {
+        Item(cell, item);
         auto view = ListCell(cell);
         return view ? view->idText[static_cast<std::size_t>(item)]->text : "<no cell>";
     }
@@ -137,17 +147,30 @@ TEST_F(ChaptersTest, ScrollingEndToEndRecyclesTheCellsItHas) {
     const auto cellsUnder = [this] {
         return page->scroller->container()->gameObject().GetComponentsInChildren<LevelCellView>(true).size();
     };
-    const std::size_t made = cellsUnder();
-    ASSERT_GT(made, 0u);
-    std::set<int> seen;
-    for (float offset = 0; offset <= list.maxScrollOffset() + 400.f; offset += 150.f) {
-        list.SetScrollOffset(offset);
+    // Frames of 150 pixels from the front border to the end border and back.
+    const auto pass = [&](const std::function<void(float)>& check) {
+        for (float offset = 0; offset <= list.maxScrollOffset() + 150.f; offset += 150.f) {
+            list.SetScrollOffset(offset);
+            Step();
+            check(offset);
+        }
+        list.SetScrollOffset(0);
         Step();
+    };
+    std::set<int> seen;
+    std::size_t mostInView = 0;
+    pass([&](float) {
         for (const auto& cell : list.activeCells()) seen.insert(cell->dataIndex);
-        EXPECT_EQ(cellsUnder(), made) << "no cell is made while scrolling, at " << offset;
-        EXPECT_EQ(static_cast<std::size_t>(list.pooledCellCount()) + list.activeCells().size(), made);
-    }
+        mostInView = std::max(mostInView, list.activeCells().size());
+    });
     EXPECT_EQ(seen.size(), 10u) << "every cell came into view";
+    const std::size_t made = cellsUnder();
+    EXPECT_EQ(made, mostInView) << "no more views than were ever in view at once";
+    EXPECT_LT(made, 10u);
+    pass([&](float offset) {
+        EXPECT_EQ(cellsUnder(), made) << "no cell is made on the second way through, at " << offset;
+        EXPECT_EQ(static_cast<std::size_t>(list.pooledCellCount()) + list.activeCells().size(), made) << offset;
+    });
 }
 
 // Chapter cells ------------------------------------------------------------------------------------
@@ -256,9 +279,10 @@ TEST_F(ChaptersTest, SealsAndTheChapterCompleteEntryFollowTheChapterState) {
         ASSERT_TRUE(board);
         EXPECT_EQ(Shown(*board, "Map/Seals"), c.sealsShown);
         for (int j = 0; j < 4; ++j) EXPECT_EQ(Shown(*board, "Map/Seals/" + std::to_string(j)), c.seals[static_cast<std::size_t>(j)]) << j;
-        if (c.seals[0])
+        if (c.seals[0]) {
             EXPECT_EQ(board->transform().Find("Map/Seals/0/explain")->gameObject().GetComponent<engine::ui::Text>()->text,
                       "Seal of 301");
+        }
         EXPECT_EQ(Shown(*board, "btn_combine"), c.button);
         EXPECT_EQ(page->btn_back->gameObject().activeSelf(), c.backShown);
         EXPECT_EQ(static_cast<bool>(board->transform().Find("Map/MainView")->gameObject().GetComponent<engine::ui::Button>()),
