@@ -1,62 +1,40 @@
 #pragma once
-// Named children of the menu's templates. The sequences of the chapter list and the chapter maps
-// reach into cells and boards by path; a template that lacks one of those children must not stop
-// the sequence, and must not flood the log once per frame or per cell either: the first miss of a
-// path is logged, later ones are silent, and the step that needed the child is skipped.
-#include <set>
-#include <string>
+// Named children of the menu's content templates. The chapter list, its cells and the chapter
+// map reach into templates of the content sets' bundles by fixed paths; a template that lacks one
+// should say so once, not at every refill of a recycled cell, and the step that needed the child
+// is skipped.
 #include <string_view>
 
-#include "engine/app/AppContext.h"
-#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/log/Log.h"
 
-namespace game::menu_children {
+namespace game {
 
-// The paths already reported in this app context.
-struct MissingChildren {
-    std::set<std::string, std::less<>> reported;
-};
+// True the first time `key` is asked about in this app context (a restarted game asks afresh):
+// what the menu reports once about its content.
+bool FirstReport(std::string_view key);
 
-// Logs the first miss of `path` (searched under an object named `where`).
-inline void ReportMissing(std::string_view where, std::string_view path) {
-    engine::AppContext* context = engine::AppContext::Current();
-    if (context) {
-        auto& seen = context->Service<MissingChildren>().reported;
-        if (seen.find(path) != seen.end()) return;
-        seen.emplace(path);
-    }
-    engine::LogWarning("[MenuChildren] \"" + std::string(where) + "\" has no child \"" + std::string(path) +
-                       "\"; the step that needs it is skipped");
+// The warning FindNamed gives, once per template, path and component ("" for the object itself).
+void ReportMissingChild(std::string_view templateName, std::string_view path, std::string_view component);
+
+// The child at `path` under `root` (the root itself for an empty path); null when it is missing,
+// with one warning per template name and path for the life of the app context.
+engine::Transform* FindNamed(const engine::GameObject& root, std::string_view path, std::string_view templateName);
+
+inline engine::Ref<engine::GameObject> FindNamedObject(const engine::GameObject& root, std::string_view path,
+                                                       std::string_view templateName) {
+    engine::Transform* at = FindNamed(root, path, templateName);
+    return at ? engine::Ref<engine::GameObject>(&at->gameObject()) : engine::Ref<engine::GameObject>();
 }
 
-// The child at `path` below `from`, or none (reported once).
-inline engine::Transform* FindNamed(const engine::Transform* from, std::string_view path) {
-    if (!from) return nullptr;
-    engine::Transform* found = from->Find(path);
-    if (!found) ReportMissing(from->gameObject().name(), path);
-    return found;
-}
-
-inline engine::Ref<engine::GameObject> FindNamedObject(const engine::Transform* from, std::string_view path) {
-    engine::Transform* found = FindNamed(from, path);
-    return found ? engine::Ref<engine::GameObject>(&found->gameObject()) : engine::Ref<engine::GameObject>();
-}
-
+// The component T of that child; a child that exists without one counts as missing too.
 template <class T>
-engine::Ref<T> FindNamedComponent(const engine::Transform* from, std::string_view path) {
-    engine::Transform* found = FindNamed(from, path);
-    if (!found) return {};
-    engine::Ref<T> component = found->gameObject().template GetComponent<T>();
-    if (!component) ReportMissing(from->gameObject().name(), std::string(path) + ":" + std::string(T::kTypeName));
+engine::Ref<T> FindNamed(const engine::GameObject& root, std::string_view path, std::string_view templateName) {
+    engine::Transform* at = FindNamed(root, path, templateName);
+    if (!at) return {};
+    engine::Ref<T> component = at->gameObject().template GetComponent<T>();
+    if (!component) ReportMissingChild(templateName, path, T::kTypeName);
     return component;
 }
 
-// Shows or hides the named child; a missing one is skipped.
-inline void SetNamedActive(const engine::Transform* from, std::string_view path, bool active) {
-    if (engine::Transform* found = FindNamed(from, path)) found->gameObject().SetActive(active);
-}
-
-}  // namespace game::menu_children
+}  // namespace game

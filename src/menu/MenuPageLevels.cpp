@@ -32,6 +32,7 @@
 #include "framework/screens/UtilPopup.h"
 #include "framework/screens/VUIMgr.h"
 #include "framework/util/MethodExtendWidget.h"
+#include "menu/ChapterContent.h"
 #include "menu/CommentMediator.h"
 #include "menu/DLCellView.h"
 #include "menu/LevelCellView.h"
@@ -51,9 +52,6 @@ namespace {
 using engine::Ref;
 using engine::Transform;
 using engine::ui::CanvasGroup;
-using menu_children::FindNamed;
-using menu_children::FindNamedComponent;
-using menu_children::SetNamedActive;
 using menu_page::GroupOf;
 using menu_page::SetInput;
 
@@ -76,22 +74,13 @@ void StopSound(std::string_view id) {
     if (auto* audio = AudioMgr::Instance()) audio->StopSound(id);
 }
 
-int DlcType() {
-    GlobalMgr* global = GlobalMgr::Instance();
-    return global ? global->dlcType : 0;
-}
+int DlcType() { return chapters::CurrentSet(); }
 
-const ChapterConfig* Chapter(int index) {
-    const auto& chapters = GameConfigs::Get().mainConfig;
-    if (index < 0 || index >= static_cast<int>(chapters.size())) return nullptr;
-    return &chapters[static_cast<std::size_t>(index)];
-}
-
-int ChapterCount() { return static_cast<int>(GameConfigs::Get().mainConfig.size()); }
+int ChapterCount() { return chapters::ChapterCount(); }
 
 // The entry id at `position` of the chapter, or nothing.
 std::optional<int> EntryAt(int chapter, int position) {
-    const ChapterConfig* row = Chapter(chapter);
+    const ChapterConfig* row = chapters::Chapter(chapter);
     if (!row || position < 0 || position >= static_cast<int>(row->configId.size())) return std::nullopt;
     return row->configId[static_cast<std::size_t>(position)];
 }
@@ -101,14 +90,34 @@ bool IsPlayableLevel(int id) {
     return levels && std::find(levels->begin(), levels->end(), id) != levels->end();
 }
 
-// The recorded stars of a level (0 for an id without a stage or a record).
-int StarsOf(int id) {
-    const auto& stages = GlobalData::Get().stageIdToId;
-    auto it = stages.find(id);
-    if (it == stages.end()) return 0;
-    const auto& stars = UserData::Get().curCraftData().subTitleStar;
-    if (it->second < 0 || it->second >= static_cast<int>(stars.size())) return 0;
-    return stars[static_cast<std::size_t>(it->second)];
+// Named children of template instances: a missing one is reported once per template and path
+// (MenuChildren.h), and the step that needs it is skipped.
+constexpr std::string_view kMenuSceneTemplate = "MenuScene";
+
+std::string_view ListCellTemplate() {
+    return DlcType() == 1 ? kCellViewAsset : chapters::ByLanguage(kCellViewAsset, kCellViewLatinAsset);
+}
+
+std::string_view StripCellTemplate() { return chapters::ByLanguage(kLevelCellAsset, kLevelCellLatinAsset); }
+
+std::string MapTemplate() { return std::string(kMapAssetPrefix) + std::to_string(UserData::Get().mapId + 1); }
+
+Transform* FindNamed(const Transform* from, std::string_view path, std::string_view templateName) {
+    return from ? game::FindNamed(from->gameObject(), path, templateName) : nullptr;
+}
+
+template <class T>
+Ref<T> FindNamedComponent(const Transform* from, std::string_view path, std::string_view templateName) {
+    return from ? game::FindNamed<T>(from->gameObject(), path, templateName) : Ref<T>();
+}
+
+Ref<engine::GameObject> FindNamedObject(const Transform* from, std::string_view path, std::string_view templateName) {
+    Transform* at = FindNamed(from, path, templateName);
+    return at ? Ref<engine::GameObject>(&at->gameObject()) : Ref<engine::GameObject>();
+}
+
+void SetNamedActive(const Transform* from, std::string_view path, std::string_view templateName, bool active) {
+    if (Transform* at = FindNamed(from, path, templateName)) at->gameObject().SetActive(active);
 }
 
 std::string ActiveSceneName() {
@@ -196,7 +205,7 @@ void MenuPageMediator::OnLevelMapClick(int levelId, int chapter) {
     if (global) global->nowLevel = levelId;
     UserData& user = UserData::Get();
     if (chapter == -1) chapter = user.mapId;
-    const ChapterConfig* row = Chapter(chapter);
+    const ChapterConfig* row = chapters::Chapter(chapter);
     user.subMapId = -1;
     if (row) {
         auto at = std::find(row->configId.begin(), row->configId.end(), levelId);
@@ -239,16 +248,16 @@ void MenuPageMediator::OnLevelMapClick(int levelId, int chapter) {
     CheckNewFX(false);
     if (v.mainAnimator) {
         const Transform* animatorObject = &v.mainAnimator->transform();
-        auto caption = FindNamedComponent<engine::ui::Text>(animatorObject, kCaptionTextPath);
+        auto caption = FindNamedComponent<engine::ui::Text>(animatorObject, kCaptionTextPath, kMenuSceneTemplate);
         if (caption) {
             caption->SetText(Util::Words(kCaptionWords));
-            if (Transform* image = FindNamed(animatorObject, kCaptionImagePath))
+            if (Transform* image = FindNamed(animatorObject, kCaptionImagePath, kMenuSceneTemplate))
                 if (auto* rect = MethodExtend::RectOf(*image))
                     rect->SetSizeDelta(engine::Vector2(caption->preferredWidth() + 30.f, 50.f));
         }
     }
     if (v.btn_done)
-        if (auto text = FindNamedComponent<engine::ui::Text>(&v.btn_done->transform(), "Text"))
+        if (auto text = FindNamedComponent<engine::ui::Text>(&v.btn_done->transform(), "Text", kMenuSceneTemplate))
             text->SetText(Util::Words(kDoneWords));
     FadeImage(v.glowShadow, 0.f, 1.f);
     if (global) global->curCollectId = chapter + 1;
@@ -257,6 +266,7 @@ void MenuPageMediator::OnLevelMapClick(int levelId, int chapter) {
     load->FadeToScene(std::string(kChapterPassSceneName), engine::OwnerToken(*lifetime_),
                       [hideMenu, view, set, reached] {
                           hideMenu();
+                          if (view) SetInput(view->enterLevelCg, true);
                           if (set == 1 && view && view->scroller) view->scroller->JumpToDataIndex(reached);
                       });
 }
@@ -431,7 +441,7 @@ void MenuPageMediator::NextChapterStep() {
         if (!page_) return;
         UIMenuPage& shown = *page_;
         if (Transform* list = ListContent(shown)) {
-            auto item = FindNamedComponent<engine::ClipPlayer>(list, std::to_string(UserData::Get().mapId));
+            auto item = FindNamedComponent<engine::ClipPlayer>(list, std::to_string(UserData::Get().mapId), kCellViewAsset);
             PlayClip(item, kDlcReachedClip);
         }
         PlayPageSoundAfter(kUnlockSound, 0.5f);
@@ -464,7 +474,7 @@ void MenuPageMediator::PlayUnlockAnimation() {
     Transform* strip = StripContent(v);
     const std::optional<int> passedId = EntryAt(user.mapId, user.subMapId - 1);
     const std::optional<int> unlockId = EntryAt(user.mapId, user.subMapId);
-    Transform* passed = strip && passedId ? FindNamed(strip, std::to_string(*passedId)) : nullptr;
+    Transform* passed = strip && passedId ? FindNamed(strip, std::to_string(*passedId), StripCellTemplate()) : nullptr;
     // A chapter-complete entry has no cell on the strip: its absence is no fault.
     Transform* unlocked = strip && unlockId ? strip->Find(std::to_string(*unlockId)) : nullptr;
     const Ref<engine::GameObject> passedObject(passed ? &passed->gameObject() : nullptr);
@@ -474,7 +484,7 @@ void MenuPageMediator::PlayUnlockAnimation() {
     auto clipsOf = [](const Ref<engine::GameObject>& go, std::string_view path) {
         if (!go) return Ref<engine::ClipPlayer>();
         if (path.empty()) return go->GetComponent<engine::ClipPlayer>();
-        return FindNamedComponent<engine::ClipPlayer>(&go->transform(), path);
+        return FindNamedComponent<engine::ClipPlayer>(&go->transform(), path, StripCellTemplate());
     };
     engine::Sequence sequence = engine::CreateSequence(engine::TweenOwner(*lifetime_));
     sequence.AppendCallback([passedObject, clipsOf] { PlayClip(clipsOf(passedObject, ""), kLevelPassedClip); });
@@ -496,13 +506,14 @@ void MenuPageMediator::PlayUnlockAnimation() {
     sequence.AppendCallback([this, passedObject, stars] {
         if (passedObject) {
             const Transform* cell = &passedObject->transform();
-            SetNamedActive(cell, "Star", true);
-            SetNamedActive(cell, "FinishFlag", true);
-            SetNamedActive(cell, "Finish", false);
+            const std::string_view cellTemplate = StripCellTemplate();
+            SetNamedActive(cell, kStarName, cellTemplate, true);
+            SetNamedActive(cell, kFinishFlagName, cellTemplate, true);
+            SetNamedActive(cell, kFinishName, cellTemplate, false);
             for (int k = 0; k < 3; ++k) {
                 const std::string star = "Star/" + std::to_string(k);
-                SetNamedActive(cell, star + "/Toggle", false);
-                SetNamedActive(cell, star + "/ToggleFlag", k < stars);
+                SetNamedActive(cell, star + "/" + std::string(kToggleName), cellTemplate, false);
+                SetNamedActive(cell, star + "/" + std::string(kToggleFlagName), cellTemplate, k < stars);
             }
         }
         SetInput(PageViewGroup(), true);
@@ -521,11 +532,11 @@ void MenuPageMediator::DlcMapDown() {
     }
     const int chapter = UserData::Get().mapId;
     Transform* list = ListContent(v);
-    Transform* itemAt = list ? FindNamed(list, std::to_string(chapter)) : nullptr;
+    Transform* itemAt = list ? FindNamed(list, std::to_string(chapter), kCellViewAsset) : nullptr;
     const Ref<DLCellView> cell = itemAt ? itemAt->gameObject().GetComponent<DLCellView>() : Ref<DLCellView>();
     const std::optional<int> level = EntryAt(chapter, 0);
     const int levelId = cell ? cell->configIdx : level.value_or(0);
-    const int stars = std::clamp(StarsOf(levelId), 0, 3);
+    const int stars = std::clamp(chapters::EntryStars(levelId), 0, 3);
     p.subLockFlag = false;
 
     const Ref<engine::GameObject> item(itemAt ? &itemAt->gameObject() : nullptr);
@@ -541,7 +552,7 @@ void MenuPageMediator::DlcMapDown() {
     for (int k = 0; k < stars; ++k) {
         sequence.AppendCallback([item, k] {
             if (!item) return;
-            PlayClip(FindNamedComponent<engine::ClipPlayer>(&item->transform(), "Content/Level/Star/" + std::to_string(k)),
+            PlayClip(FindNamedComponent<engine::ClipPlayer>(&item->transform(), "Content/Level/Star/" + std::to_string(k), kCellViewAsset),
                      kStarClip);
         });
         sequence.AppendInterval(0.3f);
@@ -576,17 +587,17 @@ void MenuPageMediator::OnButtonDownMap() {
     if (MenuProxy::GetStarCount(left) > p.lastMapStar && UserData::AllStarFinish(left)) {
         const std::string path = std::string(kListContentName) + "/" + std::to_string(p.finishMapIdx / 3) + "/" +
                                  std::to_string(p.finishMapIdx % 3);
-        if (Transform* item = v.scroller ? FindNamed(&v.scroller->transform(), path) : nullptr) {
+        if (Transform* item = v.scroller ? FindNamed(&v.scroller->transform(), path, ListCellTemplate()) : nullptr) {
             p.lastMapAni = item->gameObject().GetComponent<engine::ClipPlayer>();
-            SetNamedActive(item, "FinishFlag", false);
+            SetNamedActive(item, kFinishFlagName, ListCellTemplate(), false);
             perfect = true;
         }
     }
     if (p.mainLockFlag) {
         if (user.mapId < ChapterCount()) {
             if (const Transform* next = ObjectOf(p.nextMapAni)) {
-                SetNamedActive(next, "Mask", true);
-                SetNamedActive(next, "Text_lock", false);
+                SetNamedActive(next, kItemMaskName, ListCellTemplate(), true);
+                SetNamedActive(next, kTextLockName, ListCellTemplate(), false);
             }
         } else if (p.endFlag) {
             p.mainLockFlag = false;
@@ -621,7 +632,7 @@ void MenuPageMediator::DownMapSequence(bool perfect) {
         sequence.InsertCallback(at, [next] {
             PlayClip(next, kItemUnlockClip);
             PlaySound(kUnlockSound);
-            if (const Transform* item = ObjectOf(next)) SetNamedActive(item, "Lock/LockImgFlag", false);
+            if (const Transform* item = ObjectOf(next)) SetNamedActive(item, "Lock/LockImgFlag", ListCellTemplate(), false);
         });
         at += 1.6f;
     }
@@ -651,8 +662,8 @@ void MenuPageMediator::DownMapSequence(bool perfect) {
         if (!page_ || !proxy_) return;
         proxy_->endFlag = false;
         if (page_->scroller) {
-            const std::string path = std::string(kListContentName) + "/" + std::string(kEndBorderName);
-            if (Transform* border = FindNamed(&page_->scroller->transform(), path))
+            const std::string path = std::string(kListContentName) + "/" + std::string(kBoderBackEndName);
+            if (Transform* border = FindNamed(&page_->scroller->transform(), path, ListCellTemplate()))
                 if (auto cell = border->gameObject().GetComponent<LevelCellView>()) RefreshEndBoder(*cell);
         }
         BackToTitle(false);
@@ -667,15 +678,15 @@ void MenuPageMediator::DownMapHandBack(bool perfect) {
     if (perfect && p.lastMapAni) {
         p.lastMapAni->Stop();
         const Transform* item = ObjectOf(p.lastMapAni);
-        SetNamedActive(item, "Finish", false);
-        SetNamedActive(item, "FinishFlag", true);
+        SetNamedActive(item, kFinishName, ListCellTemplate(), false);
+        SetNamedActive(item, kFinishFlagName, ListCellTemplate(), true);
     }
     if (p.mainLockFlag) {
         DisableParline();
         p.mainLockFlag = false;
         if (const Transform* next = ObjectOf(p.nextMapAni)) {
-            SetNamedActive(next, "Mask", false);
-            SetNamedActive(next, "Lock/par_line", false);
+            SetNamedActive(next, kItemMaskName, ListCellTemplate(), false);
+            SetNamedActive(next, kParLinePath, ListCellTemplate(), false);
         }
         ShowRatingPrompt();
     }
@@ -716,13 +727,7 @@ void MenuPageMediator::ShowRatingPrompt() {
 // The map's completion glow ---------------------------------------------------------------------
 
 Ref<engine::GameObject> MenuPageMediator::CurrentBoard() const {
-    if (!page_ || !page_->enterBoard) return {};
-    const Transform& holder = page_->enterBoard->transform();
-    for (int i = holder.childCount() - 1; i >= 0; --i) {
-        engine::GameObject& child = holder.GetChild(i)->gameObject();
-        if (child.name() == kEnterBoardName && child.IsAlive()) return Ref<engine::GameObject>(&child);
-    }
-    return {};
+    return page_ ? page_->curPage : Ref<engine::GameObject>();
 }
 
 void MenuPageMediator::FadeGlowColor(bool enable) {
@@ -730,7 +735,8 @@ void MenuPageMediator::FadeGlowColor(bool enable) {
     const Ref<engine::GameObject> board = CurrentBoard();
     if (!board) return;
     const Transform* boardAt = &board->transform();
-    const Ref<engine::GameObject> mainView = menu_children::FindNamedObject(boardAt, kMapMainViewPath);
+    const std::string mapTemplate = MapTemplate();
+    const Ref<engine::GameObject> mainView = FindNamedObject(boardAt, kMapMainViewPath, mapTemplate);
     if (enable) {
         if (mainView) {
             Ref<engine::ui::Canvas> canvas = mainView->GetComponent<engine::ui::Canvas>();
@@ -744,13 +750,13 @@ void MenuPageMediator::FadeGlowColor(bool enable) {
         }
         PlaySound(kGlowLoopSound, true);
     }
-    const Ref<engine::GameObject> glow = menu_children::FindNamedObject(boardAt, kMapGlowPath);
-    const Ref<engine::GameObject> outline = menu_children::FindNamedObject(boardAt, kMapGlowOutlinePath);
+    const Ref<engine::GameObject> glow = FindNamedObject(boardAt, kMapGlowPath, mapTemplate);
+    const Ref<engine::GameObject> outline = FindNamedObject(boardAt, kMapGlowOutlinePath, mapTemplate);
     const Ref<ImagePropetyMask> mask = outline ? outline->GetComponent<ImagePropetyMask>() : Ref<ImagePropetyMask>();
     const Ref<engine::ui::Image> image = outline ? outline->GetComponent<engine::ui::Image>() : Ref<engine::ui::Image>();
     std::shared_ptr<engine::Material> material = image ? image->material : nullptr;
     if (material && !material->HasProperty(kTintProperty)) material = nullptr;
-    if (outline && !material) menu_children::ReportMissing(outline->name(), std::string(kTintProperty));
+    if (outline && !material) ReportMissingChild(mapTemplate, kMapGlowOutlinePath, kTintProperty);
     if (mask) mask->enableColor = false;
     const float to = enable ? 1.f : 0.f;
     if (material) {
@@ -786,16 +792,18 @@ void MenuPageMediator::FadeGlowColor(bool enable) {
 
 void MenuPageMediator::DisableParline() {
     if (!page_) return;
+    const std::string_view cellTemplate = ListCellTemplate();
+    const std::string_view stripTemplate = StripCellTemplate();
     if (Transform* list = ListContent(*page_))
         for (int i = 0; i < list->childCount(); ++i) {
             const Transform* cell = list->GetChild(i);
             if (!cell->gameObject().GetComponent<LevelCellView>()) continue;
             for (const char* name : {"0", "1", "2"}) {
-                const Transform* item = FindNamed(cell, name);
+                const Transform* item = FindNamed(cell, name, cellTemplate);
                 if (!item) continue;
                 if (auto clips = item->gameObject().GetComponent<engine::ClipPlayer>()) clips->Stop();
-                SetNamedActive(item, "Lock/par_line", false);
-                SetNamedActive(item, "smoke", false);
+                SetNamedActive(item, kParLinePath, cellTemplate, false);
+                SetNamedActive(item, kItemSmokeName, cellTemplate, false);
             }
         }
     if (Transform* strip = StripContent(*page_))
@@ -803,8 +811,9 @@ void MenuPageMediator::DisableParline() {
             const Transform* cell = strip->GetChild(i);
             if (!cell->gameObject().GetComponent<SubCellView>()) continue;
             if (auto clips = cell->gameObject().GetComponent<engine::ClipPlayer>()) clips->Stop();
-            SetNamedActive(cell, "Lock/par_line", false);
-            for (const char* star : {"Star/0/Toggle", "Star/1/Toggle", "Star/2/Toggle"}) SetNamedActive(cell, star, false);
+            SetNamedActive(cell, kParLinePath, stripTemplate, false);
+            for (const char* star : {"Star/0/Toggle", "Star/1/Toggle", "Star/2/Toggle"})
+                SetNamedActive(cell, star, stripTemplate, false);
         }
 }
 

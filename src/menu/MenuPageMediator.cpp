@@ -247,6 +247,7 @@ void MenuPageMediator::OnRegister() {
     }
     MethodExtend::BindUIClick(*page_, *lifetime_, [this](engine::ui::PointerEventData& e) { OnButtonClick(e); });
     InitView();
+    InitChapterList();
     LoginAccount();
     ThirdSDKAnalytics::PageBegin("OpeningShow");
 }

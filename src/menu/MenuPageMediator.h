@@ -131,6 +131,15 @@ public:
     bool IsCurrentItem(int chapter) const;
     void DestroyEnterBoard();
     void SetLayoutSpacing();
+    // Makes this mediator the chapter list's data source (at registration).
+    void InitChapterList();
+    // The map panel's steps of ScrollMapDown: its texts, its seals and its chapter-complete entry
+    // for chapter m (mapid m + 1); the slide-in of the level strip and the settling after it.
+    void FillMapPanel(int m, engine::GameObject& panel);
+    void SetupChapterComplete(int m, engine::GameObject& panel);
+    void SlideInStrip(float stripX, bool levelBack, std::shared_ptr<bool> unlockStarted);
+    void SettleMap(std::shared_ptr<bool> unlockStarted);
+    friend engine::Task ScrollMapDownTask(MenuPageMediator* self, int mapid, bool levelBack);
     // chapters: end --------------------------------------------------------------------------------
 
     // returns: a level's launch and return, the unlocks, leaving a map, the map's glow -------------
@@ -153,7 +162,7 @@ private:
     void DownMapSequence(bool perfect);
     void DownMapHandBack(bool perfect);
     void ShowRatingPrompt();
-    // The chapter map board on show under enterBoard, or none.
+    // The chapter map board on show (curPage), or none.
     engine::Ref<engine::GameObject> CurrentBoard() const;
     // The canvas the glow gave the map's main view; it goes when the glow goes.
     engine::Ref<engine::Component> glowCanvas_;

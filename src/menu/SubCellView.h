@@ -27,6 +27,10 @@ public:
     // A level title broken into at most two lines: words while the first line stays within 26
     // characters (code points), then the rest unbroken.
     static std::string WrapTitle(std::string_view title);
+
+protected:
+    // Binds the cell's button to OnLevelMapClick.
+    void Awake() override;
 };
 
 }  // namespace game

@@ -50,10 +50,15 @@ public:
     // The chapter list and the level strip of a chapter map.
     engine::Ref<engine::ui::ListView> scroller;
     engine::Ref<engine::ui::ScrollRect> subScroller;
+    // The strip's group (a chapter map's level entries) and the chapter list's title.
+    GroupRef enterLevelCg;
+    TextRef text_title;
     ObjectRef particles;
     // The title-bar point buttons "p1" … "p5".
     std::vector<ButtonRef> titleButton;
     engine::Ref<engine::ui::RectTransform> popupBar;
+    // The chapter map's board on show (set when a map opens, not bound from the scene).
+    ObjectRef curPage;
 
     // Set by the mediator's InitView.
     std::weak_ptr<MenuPageMediator> mediator;

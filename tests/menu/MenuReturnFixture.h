@@ -105,10 +105,10 @@ protected:
     Ref<engine::ui::ListViewCell> EndBorder(engine::ui::ListView& list) {
         auto go = FreshCell(list, "Border");
         auto cell = go->AddComponent<game::LevelCellView>();
-        auto border = GameObject::Create(std::string(game::kEndBorderName), &go->transform());
+        auto border = GameObject::Create(std::string(game::kBoderBackEndName), &go->transform());
         Clips(border, {"boderBackEnd_run"});
         menu->endMapAni = border->GetComponent<engine::ClipPlayer>();
-        go->SetName(std::string(game::kEndBorderName));
+        go->SetName(std::string(game::kBoderBackEndName));
         return cell;
     }
     Ref<engine::ui::ListViewCell> ExpansionCell(engine::ui::ListView& list, int index) {
@@ -196,6 +196,7 @@ protected:
             outline->AddComponent<game::ImagePropetyMask>();
         }
         menu->menuState = MenuProxy::MenuStateEnum::TitleMap;
+        page->curPage = board;
         return board;
     }
 

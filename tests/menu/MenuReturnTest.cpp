@@ -394,7 +394,7 @@ TEST_F(MenuReturnTest, TheGlowComesUpOverASecondAndGoesAtTheNextUpdate) {
 
 TEST_F(MenuReturnTest, AMapWithoutItsGlowOutlineIsToldOnceAndTheGlowStepsAreSkipped) {
     auto board = BuildBoard(false);
-    testing_support::ExpectLog missing(engine::LogLevel::Warning, "has no child \"Map/Glow/outline\"");
+    testing_support::ExpectLog missing(engine::LogLevel::Warning, "has no \"Map/Glow/outline\"");
     mediator->FadeGlowColor(true);
     RunFor(1.1f);
     mediator->FadeGlowColor(false);
