@@ -133,11 +133,13 @@ std::vector<Picture> Pictures() {
         {"style_0", 320, 96, styles[0]},
         {"style_1", 320, 96, styles[1]},
         {"style_2", 320, 96, styles[2]},
-        // A dark walnut veil over what is not open yet; it keeps its own colour, so a widget tinted
-        // white still shows it.
+        // A dark walnut veil over what is not open yet, in a solid rim; it keeps its own colour, so
+        // a widget tinted white still shows it.
         {"plank_shade", 128, 128,
          [](Canvas& c) {
-             Fill(c, {0.20f, 0.13f, 0.08f, 0.88f}, [](vec2 p) { return RoundedBox(p, {64, 64}, {62, 62}, 32); });
+             const Rgba walnut{0.20f, 0.13f, 0.08f, 1};
+             Fill(c, walnut, [](vec2 p) { return std::abs(RoundedBox(p, {64, 64}, {60, 60}, 30)) - 2.5f; });
+             Fill(c, {walnut.r, walnut.g, walnut.b, 0.88f}, [](vec2 p) { return RoundedBox(p, {64, 64}, {58, 58}, 28); });
          },
          40},
         {"panel_rounded", 128, 128,
