@@ -159,10 +159,13 @@ protected:
         auto content = Full("Content", &strip->transform());
         page->subScroller->content = Ref<engine::ui::RectTransform>(engine::ui::AsRectTransform(&content->transform()));
     }
-    // A level cell per entry of the chapter, as the map's rebuild makes them.
+    // A level cell per entry of the chapter, as the map's rebuild makes them: every chapter but
+    // the first has none for its chapter-complete entry.
     void FillStrip(int chapter) {
         auto* content = &page->subScroller->content->transform();
-        for (int id : GameConfigs::Get().mainConfig.at(static_cast<std::size_t>(chapter)).configId) {
+        std::vector<int> ids = GameConfigs::Get().mainConfig.at(static_cast<std::size_t>(chapter)).configId;
+        if (chapter != 0) ids.pop_back();
+        for (int id : ids) {
             auto cell = GameObject::Create(std::to_string(id), content);
             cell->AddComponent<game::SubCellView>();
             Clips(cell, {"CellSub_ani01", std::string(game::kLevelUnlockClip), std::string(game::kLevelPassedClip)});

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/GameSettingData.h"
 #include "engine/ui/Canvas.h"
 #include "framework/screens/VUIMgr.h"
 #include "menu/MenuNames.h"
@@ -254,14 +255,147 @@ TEST_F(MenuReturnTest, TheExpansionsNextChapterStepClearsTheChapterUnlockSoASetZ
     GlobalData::Get().loginData.global = engine::Json{{"17", "1,1,1"}};
     Main().mainTitleIdx = 2;
     UserData::Get().mapId = 0;
-    auto next = menu->nextMapAni;
-    ASSERT_TRUE(next);
     BuildBoard();
     mediator->OnButtonDownMap();
     RunFor(3.f);
-    EXPECT_FALSE(next->IsPlaying(game::kItemUnlockClip));
+    ASSERT_TRUE(menu->nextMapAni);
+    EXPECT_FALSE(menu->nextMapAni->IsPlaying(game::kItemUnlockClip));
     EXPECT_FALSE(ui->IsActive(game::kCommentPanelName));
     EXPECT_EQ(menu->menuState, MenuState::SubTitle);
+}
+
+// The unlock on a chapter map ---------------------------------------------------------------------
+
+struct UnlockCase {
+    const char* name;
+    int passed;  // the strip position of the level just passed
+    int stars;
+    bool unlockCell;  // the entry opened has a cell on the strip
+};
+
+class UnlockAnimationTest : public MenuReturnFixture, public ::testing::WithParamInterface<UnlockCase> {};
+
+TEST_P(UnlockAnimationTest, ThePassedLevelsStarsPlayThenTheNextLevelOpensAndTheMapTakesInputAgain) {
+    const UnlockCase& c = GetParam();
+    UseSet(0);
+    FillStrip(2);  // 301 302 303 on the strip; 399 has no cell
+    const auto& ids = GameConfigs::Get().mainConfig[2].configId;
+    UserData::Get().mapId = 2;
+    UserData::Get().subMapId = c.passed + 1;
+    menu->subLockStar = c.stars;
+    pageGroup->blocksRaycasts = false;
+    auto passed = StripCell(ids[static_cast<std::size_t>(c.passed)]);
+    auto opened = StripCell(ids[static_cast<std::size_t>(c.passed + 1)]);
+    ASSERT_TRUE(passed);
+    ASSERT_EQ(static_cast<bool>(opened), c.unlockCell);
+
+    mediator->PlayUnlockAnimation();
+    EXPECT_FALSE(EscapeKeyOn());
+    Step(2);
+    EXPECT_TRUE(ClipPlaying(passed, game::kLevelPassedClip));
+    const float starsEnd = 1.f + 0.3f * static_cast<float>(c.stars);
+    RunFor(starsEnd);
+    for (int k = 0; k < 3; ++k) {
+        auto star = Ref<GameObject>(&passed->transform().Find("Star/" + std::to_string(k))->gameObject());
+        EXPECT_EQ(ClipPlaying(star, game::kStarClip), k < c.stars) << "star " << k;
+    }
+    const float end = starsEnd + 1.f + (c.unlockCell ? 1.5f : 0.f);
+    RunFor(end - starsEnd - 0.15f);
+    EXPECT_FALSE(EscapeKeyOn());
+    EXPECT_FALSE(pageGroup->blocksRaycasts);
+    if (c.unlockCell) {
+        EXPECT_TRUE(ClipPlaying(opened, game::kLevelUnlockClip));
+    }
+    RunFor(0.2f);
+    EXPECT_TRUE(EscapeKeyOn());
+    EXPECT_TRUE(pageGroup->blocksRaycasts);
+    EXPECT_TRUE(passed->transform().Find("Star")->gameObject().activeSelf());
+    EXPECT_TRUE(passed->transform().Find("FinishFlag")->gameObject().activeSelf());
+    EXPECT_FALSE(passed->transform().Find("Finish")->gameObject().activeSelf());
+    for (int k = 0; k < 3; ++k) {
+        auto* star = passed->transform().Find("Star/" + std::to_string(k));
+        EXPECT_FALSE(star->Find("Toggle")->gameObject().activeSelf());
+        EXPECT_EQ(star->Find("ToggleFlag")->gameObject().activeSelf(), k < c.stars) << "star " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StarsAndNextCell, UnlockAnimationTest,
+                         ::testing::Values(UnlockCase{"NoStars", 0, 0, true}, UnlockCase{"OneStar", 0, 1, true},
+                                           UnlockCase{"ThreeStars", 1, 3, true},
+                                           UnlockCase{"LastLevelBeforeTheChapterCompleteEntry", 2, 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MenuReturnTest, TheFirstChaptersEndGoesStraightFromTheMapToTheListAndPlaysTheSecondChaptersUnlock) {
+    UseSet(0);
+    Reached(1, 0);
+    Playing(0, 2);
+    menu->finishBack = true;
+    menu->mainLockFlag = true;
+    ReloadList();
+    BuildBoard();
+    GlobalMgr::Instance()->BindEscapeKey(std::string(game::kDownMapBackAction), *owner, [] {});
+    EnterScene(kWoodSceneName);
+
+    mediator->BackToMenu(false);
+    Step();
+    EXPECT_FALSE(menu->finishBack);
+    EXPECT_FALSE(EscapeBound(game::kDownMapBackAction));
+    EXPECT_FALSE(page->subScroller->gameObject().activeSelf());
+    EXPECT_TRUE(page->mainAnimator->GetCurrentAnimatorStateInfo(game::kMapLayer).IsName(game::kDownMapBackState));
+    // The map's exit (1 s), then the new chapter's item comes open.
+    RunFor(1.1f);
+    // The list was filled again in place: the item of the chapter reached is the one filled last.
+    ASSERT_TRUE(menu->nextMapAni);
+    EXPECT_TRUE(menu->nextMapAni->IsPlaying(game::kItemUnlockClip));
+    EXPECT_TRUE(menu->mainLockFlag);
+    RunFor(1.6f);
+    EXPECT_FALSE(menu->mainLockFlag);
+    EXPECT_EQ(menu->menuState, MenuState::SubTitle);
+    EXPECT_FALSE(Loaded(kWoodSceneName));
+    EXPECT_TRUE(EscapeBound(game::kMenuBackAction));
+}
+
+TEST_F(MenuReturnTest, AReturnInTheExpansionPlaysItsLevelsFinishOnTheChapterList) {
+    UseSet(1);
+    UseExpansionTable();
+    ReloadList();
+    Expansion().mainTitleIdx = 1;
+    Playing(1, 0);
+    menu->subLockFlag = true;
+    EnterScene(kOvankSceneName);
+    mediator->BackToMenu(false);
+    Step();
+    EXPECT_FALSE(menu->subLockFlag);
+    RunFor(0.5f);
+    EXPECT_FALSE(Loaded(kOvankSceneName));
+    // The menu stays closed to presses until the chapter-complete display has come and gone.
+    EXPECT_FALSE(page->mainMenuCg->blocksRaycasts);
+    RunFor(0.6f);
+    EXPECT_TRUE(ClipPlaying(ListItem("Container/1"), game::kDlcFinishClip));
+}
+
+TEST_F(MenuReturnTest, TheListsSubtitleFadesOutOutsideTheMainSetAndUnderChineseTexts) {
+    auto subtitle = Group(Full("SubTitle", &page->levelPage->transform()));
+    Full("Text", &subtitle->transform())->AddComponent<engine::ui::Text>();
+    page->text_subTitle = subtitle;
+    menu->menuState = MenuState::SubTitle;
+    struct Case {
+        const char* name;
+        int set;
+        const char* language;
+    };
+    for (const Case c : {Case{"expansion", 1, "English"}, Case{"Chinese", 0, "Chinese"}}) {
+        SCOPED_TRACE(c.name);
+        UseSet(c.set);
+        game::GameSettingData::SetLanguage(c.language);
+        subtitle->alpha = 1.f;
+        Step();
+        const float first = subtitle->alpha;
+        EXPECT_LT(first, 1.f);
+        EXPECT_GT(first, 0.f);
+        RunFor(2.f);
+        EXPECT_LT(subtitle->alpha, 0.01f);
+    }
 }
 
 // Leaving a map -----------------------------------------------------------------------------------
