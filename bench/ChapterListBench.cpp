@@ -1,7 +1,7 @@
 // The main set's chapter list scrolled from its front border to its end border as frames of game
 // logic: a table of 22 chapters (10 cells, 2500 + 8 × 400 + 1130 pixels), the menu page's
 // mediator as the list's data source, 60 pixels a frame. Cells that leave the view are recycled
-// into the ones that come in; the counter "made" is the cells made after the first fill (0).
+// into the ones that come in; the counter "made" is the cells made after a first way through (0).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -112,25 +112,32 @@ struct ChapterListRig {
     }
 };
 
+// One way from the front border to the end border and back to the start; the frames it took.
+long ScrollEndToEnd(ChapterListRig& rig) {
+    long frames = 0;
+    for (float offset = 0; offset <= rig.list->maxScrollOffset(); offset += kPixelsPerFrame) {
+        rig.list->SetScrollOffset(offset);
+        rig.context->RunFrames(1, kFrame);
+        ++frames;
+    }
+    rig.list->SetScrollOffset(0);
+    rig.context->RunFrames(1, kFrame);
+    return frames + 1;
+}
+
 void BM_ChapterListEndToEnd(benchmark::State& state) {
     ChapterListRig rig;
     rig.list->ReloadData(false);
     rig.context->RunFrames(1, kFrame);
+    // The first way through makes the views the widest stretch in view needs.
+    ScrollEndToEnd(rig);
     const std::size_t first = rig.CellsMade();
     if (first == 0) {
         state.SkipWithError("the chapter list made no cells");
         return;
     }
     long frames = 0;
-    for (auto _ : state) {
-        for (float offset = 0; offset <= rig.list->maxScrollOffset(); offset += kPixelsPerFrame) {
-            rig.list->SetScrollOffset(offset);
-            rig.context->RunFrames(1, kFrame);
-            ++frames;
-        }
-        rig.list->SetScrollOffset(0);
-        rig.context->RunFrames(1, kFrame);
-    }
+    for (auto _ : state) frames += ScrollEndToEnd(rig);
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     state.counters["made"] = static_cast<double>(rig.CellsMade() - first);
     state.SetLabel(std::to_string(rig.list->numberOfCells()) + " cells, " + std::to_string(first) + " views");

@@ -10,7 +10,7 @@
 #include "framework/managers/GlobalMgr.h"
 #include "framework/managers/ResMgr.h"
 #include "framework/screens/UtilPopup.h"
-#include "menu/MenuChildren.h"
+#include "menu/TemplateChildren.h"
 
 namespace game::chapters {
 

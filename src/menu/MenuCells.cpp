@@ -24,7 +24,7 @@
 #include "menu/DLCellView.h"
 #include "menu/LevelCellView.h"
 #include "menu/MenuChapterNames.h"
-#include "menu/MenuChildren.h"
+#include "menu/TemplateChildren.h"
 #include "menu/MenuNames.h"
 #include "menu/MenuPageMediator.h"
 #include "menu/MenuTitleNames.h"

@@ -2,14 +2,16 @@
 // The title pages' page (TitlePagesFixture) with the chapter side added: the chapter list (a
 // horizontal recycling list, spacing and padding 0), the level strip (its grid 380 a cell), the
 // map board and the map's input group, and the menu animator's "DownMap" on layer 3. The game is
-// started again over a bundle root of the fixture's own that holds small templates of the
-// content sets' bundles, laid under the packaged ones:
+// started again over bundle roots of the fixture's own: small templates of the content sets'
+// bundles laid under the packaged ones, and atlases for its chapter table over them:
 //
 //   dlc0/runtime  CellView, CellViewL   a chapter cell: items "0" "1" "2" stacked, the borders
 //                 CellSub, CellSubL     a level cell
 //                 Template, TemplateL   the map board
 //                 Map1 … Map4           a chapter's map: Glow, Glow/outline, MainView, Seals/j
 //   dlc1/runtime  CellView              an expansion chapter
+//   dlc0/runtime  TitleIcon, SubIcon    (over the packaged ones) pictures of the table's chapters
+//                                       and entries: n, n + "l"; "s" + id, + "a", + "s"
 //
 // (When the packaged bundles hold templates of those names, theirs are found first: the tests
 // then run against the shipped content.)
@@ -47,10 +49,14 @@ class ChapterListFixture : public TitlePagesFixture {
 protected:
     ChapterListFixture() {
         WriteTemplates();
-        // The game again, with the templates' root under the packaged bundles.
+        // The game again: the atlases over the packaged bundles, the templates under them.
         mediator.reset();
         menu.reset();
-        MakeContext({templates.str()});
+        std::vector<std::string> roots = {atlases.str()};
+        for (const std::string& root : context->bundles().roots()) roots.push_back(root);
+        roots.push_back(templates.str());
+        setup.roots = roots;
+        MakeContext();
         context->world().SetActiveScene(context->world().CreateScene("Level"));
         Setup(Build(startup_flow::kBase));
         UserData::ResetSaveData();
@@ -70,7 +76,11 @@ protected:
         BindInput();
     }
 
-    void WriteTemplates() { WriteChapterTemplates(templates.path()); }
+    // Atlases for the fixture's table (four chapters, entries 101 … 499).
+    void WriteTemplates() {
+        WriteChapterTemplates(templates.path(), 4, {4, {101, 102, 103, 201, 202, 299, 301, 302, 303, 399, 401, 499}},
+                              atlases.path());
+    }
 
     // The chapter list under the level page (1080 wide, 1200 high), the strip under the map
     // board, the board's input group, and the chapter list's title.
@@ -141,6 +151,7 @@ protected:
     }
 
     testing_support::TempDir templates{"joinery-chapters"};
+    testing_support::TempDir atlases{"joinery-chapter-atlases"};
 };
 
 }  // namespace menu_test

@@ -6,11 +6,13 @@
 // WriteChapterTemplates lays them out as bundles "dlc0/runtime" and "dlc1/runtime" under a root.
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/json/Json.h"
 #include "engine/json/JsonText.h"
+#include "engine/render/Texture2D.h"
 
 namespace menu_test {
 
@@ -145,20 +147,67 @@ inline Json ExpansionCell() {
 
 }  // namespace chapter_templates
 
-inline void WriteChapterTemplates(const std::filesystem::path& root, int maps = 4) {
+// The sprite names of the content sets' atlases for these tables: "TitleIcon" the chapter
+// pictures n and n + "l" for 1 … chapters, "SubIcon" "s" + id, + "a", + "s" for every id.
+struct ChapterAtlases {
+    int chapters = 0;
+    std::vector<int> entries;
+};
+
+// The templates under `root`, the atlases (when asked) under `atlasRoot`: a content set's bundle
+// takes the first listing of an asset among its roots, so the atlases' root may be laid over
+// the shipped content while the templates' lies under it.
+inline void WriteChapterTemplates(const std::filesystem::path& root, int maps = 4, const ChapterAtlases& atlases = {},
+                                  const std::filesystem::path& atlasRoot = {}) {
     using namespace chapter_templates;
-    auto write = [&root](const std::string& bundle, const std::string& name, const Json& tree) {
-        const std::filesystem::path folder = root / bundle / "templates";
+    std::map<std::string, Json> listings, atlasListings;
+    auto bundle = [&](const std::string& name) -> Json& {
+        Json& assets = listings[name];
+        if (assets.is_null()) assets = Json::array({{{"kind", "Template"}, {"folder", "templates"}, {"ext", ".json"}}});
+        return assets;
+    };
+    auto write = [&](const std::string& name, const std::string& templateName, const Json& tree) {
+        bundle(name);
+        const std::filesystem::path folder = root / name / "templates";
         std::filesystem::create_directories(folder);
-        std::ofstream(folder / (name + ".json")) << engine::WriteJson(tree);
-        std::ofstream(root / bundle / "bundle.json")
-            << engine::WriteJson(Json{{"name", bundle}, {"assets", {{{"kind", "Template"}, {"folder", "templates"}, {"ext", ".json"}}}}});
+        std::ofstream(folder / (templateName + ".json")) << engine::WriteJson(tree);
+    };
+    // An atlas of 2 × 2 pixel sprites side by side.
+    auto atlas = [&](const std::string& name, const std::string& atlasName, const std::vector<std::string>& sprites) {
+        if (sprites.empty()) return;
+        engine::Texture2D texture(static_cast<int>(2 * sprites.size()), 2);
+        Json list = Json::array();
+        for (std::size_t i = 0; i < sprites.size(); ++i) list.push_back({{"name", sprites[i]}, {"rect", {2 * i, 0, 2, 2}}});
+        const std::filesystem::path folder = atlasRoot / name / "atlases";
+        std::filesystem::create_directories(folder);
+        const std::vector<std::uint8_t> png = texture.EncodeToPNG();
+        std::ofstream(folder / (atlasName + ".png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        Json& assets = atlasListings[name];
+        if (assets.is_null()) assets = Json::array();
+        assets.push_back({{"path", atlasName}, {"kind", "Atlas"}, {"file", "atlases/" + atlasName + ".png"},
+                                {"sprites", list}});
     };
     for (const char* name : {"CellView", "CellViewL"}) write("dlc0/runtime", name, ChapterCell(name));
     for (const char* name : {"CellSub", "CellSubL"}) write("dlc0/runtime", name, LevelCell(name));
     for (const char* name : {"Template", "TemplateL"}) write("dlc0/runtime", name, Board(name));
     for (int n = 1; n <= maps; ++n) write("dlc0/runtime", "Map" + std::to_string(n), MapPicture(n, 4));
     write("dlc1/runtime", "CellView", ExpansionCell());
+    std::vector<std::string> titles, levels;
+    for (int n = 1; n <= atlases.chapters; ++n) {
+        titles.push_back(std::to_string(n));
+        titles.push_back(std::to_string(n) + "l");
+    }
+    for (int id : atlases.entries)
+        for (const char* form : {"", "a", "s"}) levels.push_back("s" + std::to_string(id) + form);
+    if (!atlasRoot.empty()) {
+        atlas("dlc0/runtime", "TitleIcon", titles);
+        atlas("dlc0/runtime", "SubIcon", levels);
+    }
+    for (const auto& [name, assets] : listings)
+        std::ofstream(root / name / "bundle.json") << engine::WriteJson(Json{{"name", name}, {"assets", assets}});
+    for (const auto& [name, assets] : atlasListings)
+        std::ofstream(atlasRoot / name / "bundle.json") << engine::WriteJson(Json{{"name", name}, {"assets", assets}});
 }
 
 }  // namespace menu_test

@@ -19,7 +19,7 @@
 #include "data/DataNames.h"
 #include "menu/ChapterListFixture.h"
 #include "menu/DLCellView.h"
-#include "menu/MenuChildren.h"
+#include "menu/TemplateChildren.h"
 #include "menu/MenuNames.h"
 #include "support/LogCapture.h"
 
@@ -73,6 +73,11 @@ protected:
         Item(cell, item);
         auto view = ListCell(cell);
         return view ? view->idText[static_cast<std::size_t>(item)]->text : "<no cell>";
+    }
+    static std::string SpriteOf(const GameObject& root, const std::string& path) {
+        engine::Transform* at = root.transform().Find(path);
+        auto image = at ? at->gameObject().GetComponent<engine::ui::Image>() : Ref<engine::ui::Image>();
+        return image && image->sprite ? image->sprite->name() : "<none>";
     }
     void Press(const Ref<GameObject>& item) {
         ASSERT_TRUE(item);
@@ -198,6 +203,8 @@ TEST_F(ChaptersTest, ChapterItemsFollowTheProgress) {
         EXPECT_EQ(ListCell(r.cell)->isLock[static_cast<std::size_t>(r.item)], r.opened);
     }
     EXPECT_FALSE(Item(2, 1)->activeSelf()) << "four chapters: the second cell holds one";
+    EXPECT_EQ(SpriteOf(*Item(1, 1), "Image"), "2") << "the chapter's picture";
+    EXPECT_EQ(SpriteOf(*Item(1, 1), "Mask/Image"), "2l") << "and its locked form";
     EXPECT_EQ(menu->nextMapAni.get(), Item(1, 1)->GetComponent<engine::ClipPlayer>().get())
         << "the item of the chapter reached";
 }
@@ -397,6 +404,9 @@ TEST_F(ChaptersTest, StripCellsFollowTheProgress) {
             const int stars = i == 0 ? 2 : i == 1 ? 3 : 0;
             for (int k = 0; k < 3; ++k) EXPECT_EQ(Shown(go, "Star/" + std::to_string(k) + "/ToggleFlag"), stars > k) << k;
             EXPECT_EQ(go.GetComponent<engine::ui::CanvasGroup>()->alpha, 0.f) << "shown by the slide-in";
+            const std::string id = std::to_string(301 + i);
+            EXPECT_EQ(SpriteOf(go, "View"), stars > 0 ? "s" + id + "a" : "s" + id) << "starred or not";
+            EXPECT_EQ(SpriteOf(go, "Lock/View2"), "s" + id + "s");
         }
     }
 }

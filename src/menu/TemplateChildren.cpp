@@ -1,4 +1,4 @@
-#include "menu/MenuChildren.h"
+#include "menu/TemplateChildren.h"
 
 #include <set>
 #include <string>
@@ -26,7 +26,7 @@ void ReportMissingChild(std::string_view templateName, std::string_view path, st
     if (!FirstReport(std::string(templateName) + '\n' + std::string(path) + '\n' + std::string(component))) return;
     std::string what = "\"" + std::string(path) + "\"";
     if (!component.empty()) what += " with a " + std::string(component);
-    engine::LogWarning("[MenuChildren] the template \"" + std::string(templateName) + "\" has no " + what +
+    engine::LogWarning("[TemplateChildren] the template \"" + std::string(templateName) + "\" has no " + what +
                        "; the step that needs it is skipped");
 }
 
