@@ -37,12 +37,12 @@
 #include "menu/DLCellView.h"
 #include "menu/LevelCellView.h"
 #include "menu/MenuChapterNames.h"
-#include "menu/MenuChildren.h"
 #include "menu/MenuNames.h"
 #include "menu/MenuPageMediator.h"
 #include "menu/MenuPageWidgets.h"
 #include "menu/MenuTitleNames.h"
 #include "menu/SubCellView.h"
+#include "menu/TemplateChildren.h"
 #include "net/ThirdSDKAnalytics.h"
 
 namespace game {
@@ -91,7 +91,7 @@ bool IsPlayableLevel(int id) {
 }
 
 // Named children of template instances: a missing one is reported once per template and path
-// (MenuChildren.h), and the step that needs it is skipped.
+// (TemplateChildren.h), and the step that needs it is skipped.
 constexpr std::string_view kMenuSceneTemplate = "MenuScene";
 
 std::string_view ListCellTemplate() {
