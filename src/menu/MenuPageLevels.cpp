@@ -372,6 +372,7 @@ engine::Task MenuPageMediator::BackToMenuSteps(bool videoMode) {
     if (set == 1) EnableNewFX();
     SetInput(page_->mainMenuCg, mainClicks);
     SendNotification(kDestroyToolMediatorNotification);
+    global = GlobalMgr::Instance();
     std::string levelScene;
     if (fromCustom)
         levelScene = std::string(kCustomSceneName);
