@@ -452,6 +452,53 @@ TEST_F(MenuReturnTest, LeavingAMapHandsTheListBackWithItsBackButtonBound) {
     EXPECT_TRUE(page->mainMenuCg->blocksRaycasts);
 }
 
+struct PerfectCase {
+    const char* name;
+    int lastStar;  // the chapter's star total when its map was opened
+    int thirdLevelStars;
+    bool mark;
+};
+
+class PerfectMarkTest : public MenuReturnFixture, public ::testing::WithParamInterface<PerfectCase> {};
+
+TEST_P(PerfectMarkTest, AChapterLeftWithAllItsStarsNewlyEarnedGetsItsPerfectMark) {
+    const PerfectCase& c = GetParam();
+    UseSet(0);
+    Reached(1, 0);
+    UserData::Get().mapId = 0;
+    Stars(101) = 3;
+    Stars(102) = 3;
+    Stars(103) = c.thirdLevelStars;
+    menu->lastMapStar = c.lastStar;
+    menu->finishMapIdx = 0;
+    ReloadList();
+    BuildBoard();
+    mediator->OnButtonDownMap();
+    auto item = ListItem("Container/0/0");
+    ASSERT_TRUE(item);
+    auto* flag = item->transform().Find("FinishFlag");
+    auto* finish = item->transform().Find("Finish");
+    EXPECT_EQ(flag->gameObject().activeSelf(), !c.mark);
+    EXPECT_EQ(menu->lastMapAni.get(), c.mark ? item->GetComponent<engine::ClipPlayer>().get() : nullptr);
+    RunFor(1.1f);
+    EXPECT_EQ(ClipPlaying(item, game::kItemPerfectClip), c.mark);
+    // The hand-back comes 1.6 s after the map's exit with a mark, at once without.
+    EXPECT_EQ(menu->menuState, c.mark ? MenuState::TitleMap : MenuState::SubTitle);
+    RunFor(1.6f);
+    EXPECT_EQ(menu->menuState, MenuState::SubTitle);
+    EXPECT_TRUE(flag->gameObject().activeSelf());
+    if (c.mark) {
+        EXPECT_FALSE(ClipPlaying(item, game::kItemPerfectClip));
+        EXPECT_FALSE(finish->gameObject().activeSelf());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StarTotals, PerfectMarkTest,
+                         ::testing::Values(PerfectCase{"AllThreeStarsNewlyEarned", 8, 3, true},
+                                           PerfectCase{"MoreStarsButNotAllOfThem", 6, 2, false},
+                                           PerfectCase{"AllStarsAlreadyThere", 9, 3, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MenuReturnTest, TheEndBorderRunGlidesForEightSecondsAndReturnsToTheTitlePagesAtTwelveAndAHalf) {
     UseSet(0);
     // Enough chapters for the wall to reach past the far end of the glide.
