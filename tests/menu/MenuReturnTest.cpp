@@ -499,6 +499,35 @@ INSTANTIATE_TEST_SUITE_P(StarTotals, PerfectMarkTest,
                                            PerfectCase{"AllStarsAlreadyThere", 9, 3, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(MenuReturnTest, TheHandBackOffersTheQuestionnaireOnceWhereTheServerAsksForItThere) {
+    struct Case {
+        const char* quiz;
+        int tipFlag;
+        bool offered;
+    };
+    for (const Case c : {Case{"0,1,0", 0, true}, Case{"0,0,0", 0, false}, Case{"0,1,0", 1, false},
+                         Case{"0,2,0", 0, false}}) {
+        SCOPED_TRACE(c.quiz + std::string(" / shown before: ") + std::to_string(c.tipFlag));
+        UseSet(0);
+        Reached(1, 0);
+        UserData::Get().mapId = 0;
+        GlobalData::Get().loginData.quiz = c.quiz;
+        GlobalData::Get().loginData.user = engine::Json{{"isquiz", 0}, {"day", 3}};
+        UserData::Get().saveData.qaTipFlag = c.tipFlag;
+        page->qaCg->alpha = 0.f;
+        page->qaCg->blocksRaycasts = false;
+        BuildBoard();
+        mediator->OnButtonDownMap();
+        RunFor(2.2f);
+        EXPECT_EQ(page->qaCg->blocksRaycasts, c.offered);
+        EXPECT_FLOAT_EQ(page->qaCg->alpha, c.offered ? 1.f : 0.f);
+        EXPECT_EQ(UserData::Get().saveData.qaTipFlag, c.offered ? 1 : c.tipFlag);
+        if (c.offered) {
+            EXPECT_EQ(SavedRecord()->qaTipFlag, 1);
+        }
+    }
+}
+
 TEST_F(MenuReturnTest, TheEndBorderRunGlidesForEightSecondsAndReturnsToTheTitlePagesAtTwelveAndAHalf) {
     UseSet(0);
     // Enough chapters for the wall to reach past the far end of the glide.
