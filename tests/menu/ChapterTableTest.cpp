@@ -5,6 +5,7 @@
 // and the level strip show for every chapter and entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <string_view>
