@@ -374,6 +374,7 @@ std::optional<ContentSet> ReadContentSet(const std::filesystem::path& dir, std::
     std::set<int> named, completes;
     for (std::size_t c = 0; c < set.chapters.size(); ++c) {
         const Json& chapter = set.chapters[c];
+        if (!chapter.is_object()) return why = fmt::format("chapter row {} is no object", c + 1), std::nullopt;
         const int number = chapter.value("id", 0);
         const Json entries = chapter.value("configId", Json::array());
         if (!entries.is_array() || !std::all_of(entries.begin(), entries.end(), [](const Json& v) { return v.is_number_integer(); }))
