@@ -411,6 +411,27 @@ TEST_F(ChaptersTest, StripCellsFollowTheProgress) {
     }
 }
 
+TEST_F(ChaptersTest, TheLastLevelCellIsTheLastEntryWithALevelRecord) {
+    // Entries 299 and 399 have no record in the set's runtime bundle; 202 has.
+    SetChapters({{101, 102, 103}, {201, 202, 299}, {301, 302, 303, 399}, {201, 202}});
+    struct Case {
+        int chapter, lastMapId;
+    };
+    for (const Case& c : {Case{2, 303}, Case{3, 202}, Case{0, 103}}) {
+        SCOPED_TRACE("chapter " + std::to_string(c.chapter));
+        Reached(3, 1);
+        mediator->DestroyEnterBoard();
+        OpenMap(c.chapter);
+        EXPECT_EQ(menu->lastMapId, c.lastMapId);
+        const auto cells = StripCells();
+        ASSERT_FALSE(cells.empty());
+        if (c.chapter != 3) {
+            EXPECT_FALSE(Shown(cells.back()->gameObject(), "ViewLine")) << "no line after the last level cell";
+        }
+        Tweens().Kill(game::kCombineTipTween);
+    }
+}
+
 TEST_F(ChaptersTest, APassPreparesTheUnlockOnTheStrip) {
     Reached(2, 2);
     Playing(2, 1);
