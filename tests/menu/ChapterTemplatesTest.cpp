@@ -278,6 +278,27 @@ TEST_F(ChapterTemplatesTest, CellViewsBindTheirFieldsAndDecorations) {
         }
 }
 
+// Clearing an expansion level's stars shows its finish stamp again, so the stamp is clear until
+// its clip presses it on: it must not hide the level's picture of an unfinished level.
+TEST_F(ChapterTemplatesTest, TheExpansionsFinishStampIsClearUntilItsClipPressesIt) {
+    for (std::string_view asset : {game::kCellViewAsset, game::kCellViewLatinAsset}) {
+        SCOPED_TRACE(std::string(asset));
+        Ref<GameObject> root = context->bundles().Instantiate("dlc1/runtime", asset);
+        ASSERT_TRUE(root);
+        auto* finish = root->transform().Find("Content/Level/Finish");
+        ASSERT_TRUE(finish);
+        auto stamp = finish->gameObject().GetComponent<engine::ui::Image>();
+        ASSERT_TRUE(stamp);
+        EXPECT_EQ(stamp->color.a, 0.f);
+        EXPECT_EQ(finish->childCount(), 0);
+        auto player = root->GetComponent<engine::ClipPlayer>();
+        ASSERT_TRUE(player);
+        player->Sample("Animation_CellView_Finish", player->GetClip("Animation_CellView_Finish")->length());
+        EXPECT_EQ(stamp->color.a, 1.f);
+        EXPECT_TRUE(root->transform().Find("Content/Level/FinishFlag")->gameObject().activeSelf());
+    }
+}
+
 // The menu scene's side of it, read from the scene's own description.
 class MenuSceneContentTest : public startup_flow::GameStartFixture {
 protected:
