@@ -1,7 +1,8 @@
 // Flat UI pictures at the sizes a 1080 × 1920 reference canvas shows them: a rounded panel and
 // button faces (nine-sliced, with their borders in the listing), a circle, and icons built from
-// signed-distance primitives. Neutral shapes are white so the UI can tint them; the coin and
-// the filled star carry their own colours.
+// signed-distance primitives, and the chapter wall's name plaques and veil. Neutral shapes are
+// white so the UI can tint them; the coin, the filled star, the plaques and the veil carry their
+// own colours.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -133,11 +134,13 @@ std::vector<Picture> Pictures() {
         {"style_0", 320, 96, styles[0]},
         {"style_1", 320, 96, styles[1]},
         {"style_2", 320, 96, styles[2]},
-        // A dark walnut veil over what is not open yet; it keeps its own colour, so a widget tinted
-        // white still shows it.
+        // A dark walnut veil over what is not open yet, in a solid rim; it keeps its own colour, so
+        // a widget tinted white still shows it.
         {"plank_shade", 128, 128,
          [](Canvas& c) {
-             Fill(c, {0.20f, 0.13f, 0.08f, 0.88f}, [](vec2 p) { return RoundedBox(p, {64, 64}, {62, 62}, 32); });
+             const Rgba walnut{0.20f, 0.13f, 0.08f, 1};
+             Fill(c, walnut, [](vec2 p) { return std::abs(RoundedBox(p, {64, 64}, {60, 60}, 30)) - 2.5f; });
+             Fill(c, {walnut.r, walnut.g, walnut.b, 0.88f}, [](vec2 p) { return RoundedBox(p, {64, 64}, {58, 58}, 28); });
          },
          40},
         {"panel_rounded", 128, 128,
