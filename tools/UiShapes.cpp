@@ -1,7 +1,8 @@
 // Flat UI pictures at the sizes a 1080 × 1920 reference canvas shows them: a rounded panel and
 // button faces (nine-sliced, with their borders in the listing), a circle, and icons built from
-// signed-distance primitives. Neutral shapes are white so the UI can tint them; the coin and
-// the filled star carry their own colours.
+// signed-distance primitives, and the chapter wall's name plaques and veil. Neutral shapes are
+// white so the UI can tint them; the coin, the filled star, the plaques and the veil carry their
+// own colours.
 #include <algorithm>
 #include <cmath>
 #include <functional>

@@ -25,8 +25,6 @@ inline constexpr std::string_view kSealTextName = "explain";
 inline constexpr std::string_view kMapTitlePath = "Text_mainTitle";
 inline constexpr std::string_view kMapTipPath = "Text_mainTip";
 inline constexpr std::string_view kCombineButtonName = "btn_combine";
-// Where a content set's runtime bundle keeps its level records.
-inline constexpr std::string_view kLevelRecordFolder = "levelconfig";
 
 // The chapter list's cells: the borders at its two ends and the names the cells take.
 inline constexpr std::string_view kBoderFrontName = "boderFront";

@@ -262,8 +262,9 @@ engine::Task ScrollMapDownTask(MenuPageMediator* self, int mapid, bool levelBack
         self->SetupChapterComplete(m, *panel);
         panel->transform().SetSiblingIndex(1);
     }
-    // A chapter whose last entry has no level record ends its strip one entry earlier.
-    const std::string record = fmt::format("{}/{}/{}", ResMgr::DLCRuntimeName(chapters::CurrentSet()), kLevelRecordFolder, last);
+    // A chapter whose last entry has no level record ends its strip one entry earlier. The set's
+    // runtime bundle lists its level records by their ids.
+    const std::string record = fmt::format("{}/{}", ResMgr::DLCRuntimeName(chapters::CurrentSet()), last);
     ResMgr* res = ResMgr::Instance();
     const bool playable = m == 0 || (res && res->Contains(record));
     const std::size_t n = chapter->configId.size();

@@ -278,6 +278,55 @@ TEST_F(ChapterTemplatesTest, CellViewsBindTheirFieldsAndDecorations) {
         }
 }
 
+// The chapter unlock starts on the closed face (veil shown) and the hand-back only hides the
+// veil after a wait: by the clip's end nothing of the veil or the lock may still cover the item.
+TEST_F(ChapterTemplatesTest, AfterTheChapterUnlockNothingCoversTheOpenedItem) {
+    for (std::string_view asset : {game::kCellViewAsset, game::kCellViewLatinAsset}) {
+        SCOPED_TRACE(std::string(asset));
+        Ref<GameObject> root = context->bundles().Instantiate("dlc0/runtime", asset);
+        ASSERT_TRUE(root);
+        engine::Transform* item = root->transform().Find("1");
+        ASSERT_TRUE(item);
+        item->Find("Mask")->gameObject().SetActive(true);
+        auto player = item->gameObject().GetComponent<engine::ClipPlayer>();
+        ASSERT_TRUE(player);
+        player->Sample("CellView_ani04", player->GetClip("CellView_ani04")->length());
+        for (const char* cover : {"Mask", "Lock"}) {
+            std::vector<engine::Transform*> pending{item->Find(cover)};
+            while (!pending.empty()) {
+                engine::Transform* t = pending.back();
+                pending.pop_back();
+                if (!t->gameObject().activeInHierarchy()) continue;
+                for (int i = 0; i < t->childCount(); ++i) pending.push_back(t->GetChild(i));
+                if (auto image = t->gameObject().GetComponent<engine::ui::Image>()) {
+                    EXPECT_EQ(image->color.a, 0.f) << t->gameObject().name();
+                }
+            }
+        }
+    }
+}
+
+// Clearing an expansion level's stars shows its finish stamp again, so the stamp is clear until
+// its clip presses it on: it must not hide the level's picture of an unfinished level.
+TEST_F(ChapterTemplatesTest, TheExpansionsFinishStampIsClearUntilItsClipPressesIt) {
+    for (std::string_view asset : {game::kCellViewAsset, game::kCellViewLatinAsset}) {
+        SCOPED_TRACE(std::string(asset));
+        Ref<GameObject> root = context->bundles().Instantiate("dlc1/runtime", asset);
+        ASSERT_TRUE(root);
+        auto* finish = root->transform().Find("Content/Level/Finish");
+        ASSERT_TRUE(finish);
+        auto stamp = finish->gameObject().GetComponent<engine::ui::Image>();
+        ASSERT_TRUE(stamp);
+        EXPECT_EQ(stamp->color.a, 0.f);
+        EXPECT_EQ(finish->childCount(), 0);
+        auto player = root->GetComponent<engine::ClipPlayer>();
+        ASSERT_TRUE(player);
+        player->Sample("Animation_CellView_Finish", player->GetClip("Animation_CellView_Finish")->length());
+        EXPECT_EQ(stamp->color.a, 1.f);
+        EXPECT_TRUE(root->transform().Find("Content/Level/FinishFlag")->gameObject().activeSelf());
+    }
+}
+
 // The menu scene's side of it, read from the scene's own description.
 class MenuSceneContentTest : public startup_flow::GameStartFixture {
 protected:

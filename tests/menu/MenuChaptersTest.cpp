@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/GameConfigs.h"
+#include "data/GameSettingData.h"
 #include "data/GlobalData.h"
 #include "data/UserData.h"
 #include "engine/tween/TweenManager.h"
@@ -411,6 +412,27 @@ TEST_F(ChaptersTest, StripCellsFollowTheProgress) {
     }
 }
 
+TEST_F(ChaptersTest, TheLastLevelCellIsTheLastEntryWithALevelRecord) {
+    // Entries 299 and 399 have no record in the set's runtime bundle; 202 has.
+    SetChapters({{101, 102, 103}, {201, 202, 299}, {301, 302, 303, 399}, {201, 202}});
+    struct Case {
+        int chapter, lastMapId;
+    };
+    for (const Case& c : {Case{2, 303}, Case{3, 202}, Case{0, 103}}) {
+        SCOPED_TRACE("chapter " + std::to_string(c.chapter));
+        Reached(3, 1);
+        mediator->DestroyEnterBoard();
+        OpenMap(c.chapter);
+        EXPECT_EQ(menu->lastMapId, c.lastMapId);
+        const auto cells = StripCells();
+        ASSERT_FALSE(cells.empty());
+        if (c.chapter != 3) {
+            EXPECT_FALSE(Shown(cells.back()->gameObject(), "ViewLine")) << "no line after the last level cell";
+        }
+        Tweens().Kill(game::kCombineTipTween);
+    }
+}
+
 TEST_F(ChaptersTest, APassPreparesTheUnlockOnTheStrip) {
     Reached(2, 2);
     Playing(2, 1);
@@ -529,6 +551,34 @@ TEST_F(ChaptersTest, LayoutSpacingRewritesTheTextsAndDropsTheCells) {
     EXPECT_EQ(label->text, "Me");
     EXPECT_TRUE(page->scroller->activeCells().empty());
     EXPECT_EQ(page->scroller->pooledCellCount(), 0) << "the next reload makes the cells of the language";
+}
+
+TEST_F(ChaptersTest, ReloadingKeepsThePlaceAndRefillsTheCellsInView) {
+    ShowList();
+    page->scroller->SetScrollOffset(1700.f);
+    Step();
+    ASSERT_TRUE(Item(1, 1));
+    EXPECT_TRUE(Shown(*Item(1, 1), "Mask")) << "chapter 2 not reached yet";
+    const float offset = page->scroller->scrollOffset();
+    ASSERT_EQ(offset, 1700.f);
+    Reached(1, 0);
+    mediator->ReloadScroller();
+    Step();
+    EXPECT_EQ(page->scroller->scrollOffset(), offset);
+    EXPECT_FALSE(Shown(*Item(1, 1), "Mask")) << "filled again from the progress";
+}
+
+TEST_F(ChaptersTest, AfterALanguageChangeTheCellsComeFromThatLanguagesTemplate) {
+    ShowList();
+    ASSERT_TRUE(ListCell(0));
+    EXPECT_EQ(ListCell(0)->reuseIdentifier, "CellViewL");
+    game::GameSettingData::SetLanguage("Chinese");
+    context->facade().SendNotification(game::kSetLayoutSpacingNotification);
+    page->scroller->ReloadData(false);
+    Step();
+    ASSERT_TRUE(ListCell(0));
+    EXPECT_EQ(ListCell(0)->reuseIdentifier, "CellView");
+    EXPECT_EQ(IdText(1, 1), "二") << "the chapter numbers of the language";
 }
 
 TEST_F(ChaptersTest, AMissingChildIsReportedOncePerTemplateAndPath) {
