@@ -755,6 +755,8 @@ void MenuPageMediator::FadeGlowColor(bool enable) {
     const Ref<engine::GameObject> outline = FindNamedObject(boardAt, kMapGlowOutlinePath, mapTemplate);
     const Ref<ImagePropetyMask> mask = outline ? outline->GetComponent<ImagePropetyMask>() : Ref<ImagePropetyMask>();
     const Ref<engine::ui::Image> image = outline ? outline->GetComponent<engine::ui::Image>() : Ref<engine::ui::Image>();
+    // The tint is the board's own: the template's material, shared through its bundle, keeps its.
+    if (enable && image && image->material) image->material = image->material->Clone();
     std::shared_ptr<engine::Material> material = image ? image->material : nullptr;
     if (material && !material->HasProperty(kTintProperty)) material = nullptr;
     if (outline && !material) ReportMissingChild(mapTemplate, kMapGlowOutlinePath, kTintProperty);

@@ -576,11 +576,14 @@ TEST_F(MenuReturnTest, TheEndBorderRunGlidesForEightSecondsAndReturnsToTheTitleP
 TEST_F(MenuReturnTest, TheGlowComesUpOverASecondAndGoesAtTheNextUpdate) {
     auto board = BuildBoard();
     auto* outline = board->transform().Find("Map/Glow/outline");
-    auto material = outline->gameObject().GetComponent<engine::ui::Image>()->material;
+    auto image = outline->gameObject().GetComponent<engine::ui::Image>();
+    const auto shared = image->material;
     auto mask = outline->gameObject().GetComponent<game::ImagePropetyMask>();
     auto* mainView = board->transform().Find("Map/MainView");
 
     mediator->FadeGlowColor(true);
+    const auto material = image->material;
+    ASSERT_NE(material, shared);
     auto canvas = mainView->gameObject().GetComponent<engine::ui::Canvas>();
     ASSERT_TRUE(canvas);
     EXPECT_TRUE(canvas->overrideSorting);
@@ -600,6 +603,8 @@ TEST_F(MenuReturnTest, TheGlowComesUpOverASecondAndGoesAtTheNextUpdate) {
     EXPECT_EQ(material->GetColor(game::kTintProperty).a, 0.f);
     EXPECT_FALSE(board->transform().Find("Map/Glow")->gameObject().activeSelf());
     EXPECT_FALSE(canvas);
+    // The material the board came with (its bundle's) keeps its own tint.
+    EXPECT_EQ(shared->GetColor(game::kTintProperty), engine::Color(0.2f, 0.4f, 0.6f, 0.5f));
 }
 
 TEST_F(MenuReturnTest, AMapWithoutItsGlowOutlineIsToldOnceAndTheGlowStepsAreSkipped) {
