@@ -71,5 +71,31 @@ TEST_F(MenuLevelRoadTest, APassedLevelComesBackToItsMapWithItsStarsAndTheNextLev
     EXPECT_EQ(UserData::Get().curCraftData().subTitleIdx, 2);
 }
 
+
+TEST_F(MenuLevelRoadTest, AReplayedLevelComesBackToItsMapWithoutAnUnlock) {
+    game::GlobalMgr::Instance()->dlcType = 0;
+    Reached(0, 2);
+    Stars(101) = 3;
+    ShowList();
+    OpenMap(0);
+    mediator->OnLevelMapClick(101, -1);
+    RunFor(3.0);
+    ASSERT_TRUE(context->scenes().IsLoaded(game::kWoodSceneName));
+    menu->SaveTitleRate(101, 2);
+    menu->NextTitleIdx();
+    ASSERT_FALSE(menu->subLockFlag);
+    context->facade().SendNotification(game::kBackToMenuNotification);
+    RunFor(3.0);
+    EXPECT_FALSE(context->scenes().IsLoaded(game::kWoodSceneName));
+    ASSERT_TRUE(Board());
+    ASSERT_EQ(StripCells().size(), 3u);
+    for (const auto& cell : StripCells())
+        EXPECT_FALSE(cell->gameObject().GetComponent<engine::ClipPlayer>()->IsPlaying(game::kLevelUnlockClip))
+            << cell->gameObject().name();
+    EXPECT_TRUE(EscapeKeyOn());
+    EXPECT_EQ(UserData::Get().curCraftData().subTitleIdx, 2);
+    EXPECT_EQ(menu->menuState, MenuProxy::MenuStateEnum::TitleMap);
+}
+
 }  // namespace
 }  // namespace menu_test
