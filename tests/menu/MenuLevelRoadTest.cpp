@@ -71,7 +71,6 @@ TEST_F(MenuLevelRoadTest, APassedLevelComesBackToItsMapWithItsStarsAndTheNextLev
     EXPECT_EQ(UserData::Get().curCraftData().subTitleIdx, 2);
 }
 
-
 TEST_F(MenuLevelRoadTest, AReplayedLevelComesBackToItsMapWithoutAnUnlock) {
     game::GlobalMgr::Instance()->dlcType = 0;
     Reached(0, 2);
