@@ -18,6 +18,9 @@
 //   m11   page entry        a soft swish ending in a light tap
 //   m13   side bar          a short wooden slide and a click
 //   x03   Crafting entry    a chisel's knock, then a warm D chord
+//   x05   an unlock         a wooden latch, then A D F♯ climbing on the marimba
+//   x06   a map's glow      a breathing D-A pad with a high chime now and then, 4 s loop
+//   x07   perfect chapter   a clap, then the pentatonic rolled up two octaves under a bell
 //   BGM01 opening music     a plucked melody over a slow pad, 20 s, ends with a fade
 //   BGM02 menu music        marimba melody, plucked arpeggios and a pad, 8 bars, 30 s loop
 #include <algorithm>
@@ -321,6 +324,52 @@ std::vector<double> Transition() {
     return t.s;
 }
 
+// A chapter or a level opens: a wooden latch clacks back, then three marimba notes climb A D F♯.
+std::vector<double> Unlock() {
+    Track t(1.1, kEffectRate);
+    t.Add(0, 0.25, WoodKnock(1500, 0.02, 53), 0.5);
+    t.Add(0.03, 0.25, WoodKnock(900, 0.03, 54), 0.35);
+    const double notes[] = {69, 74, 78};
+    for (int i = 0; i < 3; ++i) t.Add(0.12 + i * 0.09, 0.95, Marimba(Midi(notes[i]), 0.2 + 0.08 * i), 0.4);
+    Reverb(t, 0.3, 0.65);
+    return t.s;
+}
+
+// The glow of a chapter map waiting for its piece: a soft D-A pad breathing twice a loop, and a
+// high chime now and then. Every partial makes a whole number of cycles in the loop and the
+// breathing two whole periods, so the loop has no seam; the chimes ring on round its end.
+std::vector<double> GlowLoop() {
+    const double length = 4.0;
+    Track t(length, kLongClipRate, true);
+    auto whole = [&](double f) { return std::round(f * length) / length; };
+    const double pad[] = {Midi(50), Midi(57), Midi(62), Midi(69)};
+    t.Add(0, length, [&](double x) {
+        const double breath = 0.75 + 0.25 * std::sin(kTau * 2 * x / length);
+        double v = 0;
+        for (double f : pad) v += std::sin(kTau * whole(f) * x) + 0.5 * std::sin(kTau * whole(f * 1.003) * x);
+        return breath * v / 6;
+    });
+    const double chimes[][2] = {{0.4, 81}, {1.9, 74}, {3.3, 78}};
+    for (const auto& c : chimes) t.Add(c[0], 1.6, Marimba(Midi(c[1]), 0.4), 0.05);
+    Reverb(t, 0.35, 0.7);
+    return t.s;
+}
+
+// A chapter made perfect: a hardwood clap, then the D major pentatonic rolled up two octaves on
+// the marimba, crowned with a bell-like D7.
+std::vector<double> PerfectChapter() {
+    Track t(1.55, kEffectRate);
+    t.Add(0, 0.3, WoodKnock(1750, 0.02, 55), 0.45);
+    const double notes[] = {62, 64, 66, 69, 71, 74, 76, 78, 81, 83};
+    for (int i = 0; i < 10; ++i) t.Add(0.08 + i * 0.055, 1.4, Marimba(Midi(notes[i]), 0.15 + 0.03 * i), 0.3);
+    t.Add(0.65, 0.9, [](double x) {
+        const double f = Midi(98);
+        return (std::sin(kTau * f * x) + 0.4 * std::sin(kTau * 2.76 * f * x)) * Envelope(x, 0.002, 0.35);
+    }, 0.2);
+    Reverb(t, 0.35, 0.72);
+    return t.s;
+}
+
 struct Note {
     double beat, note, decay;
 };
@@ -411,6 +460,9 @@ bool GenerateMenuSounds(const std::filesystem::path& bundleDir, BundleListing& l
         {"m11", PageEntry, kEffectRate, false}, {"m13", SideBar, kEffectRate, false},
         {"x03", CraftingEntry, kEffectRate, false}, {"m12", BackToTitles, kEffectRate, false},
         {"x01", Transition, kEffectRate, false},
+        // The chapter list and its maps.
+        {"x05", Unlock, kEffectRate, false}, {"x06", GlowLoop, kLongClipRate, true},
+        {"x07", PerfectChapter, kEffectRate, false},
         {"BGM01", OpeningMusic, kLongClipRate, false}, {"BGM02", MenuMusic, kLongClipRate, true}};
     for (const Sound& s : sounds) {
         const std::string file = std::string("sounds/") + s.id + ".wav";

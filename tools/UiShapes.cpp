@@ -1,7 +1,8 @@
 // Flat UI pictures at the sizes a 1080 × 1920 reference canvas shows them: a rounded panel and
 // button faces (nine-sliced, with their borders in the listing), a circle, and icons built from
-// signed-distance primitives. Neutral shapes are white so the UI can tint them; the coin and
-// the filled star carry their own colours.
+// signed-distance primitives, and the chapter wall's name plaques and veil. Neutral shapes are
+// white so the UI can tint them; the coin, the filled star, the plaques and the veil carry their
+// own colours.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -103,8 +104,45 @@ std::vector<Picture> Pictures() {
         });
         Fill(c, Shade(oak, 0.84f), [](vec2 p) { return RoundedBox(p, {150, 306}, {84, 12}, 6); });
     };
+    // The chapter wall's name plaques, one drawn at random under each chapter's title: a plain
+    // plank with two dowels, a rail with a tenon at each end, and a plank whose ends flare like
+    // dovetails. Light oak on a darker edge, so a dark title reads on them.
+    const Rgba oak{0.90f, 0.76f, 0.54f, 1}, oakEdge{0.62f, 0.44f, 0.27f, 1};
+    auto plaque = [=](const std::function<float(vec2)>& shape) {
+        return [=](Canvas& c) {
+            Fill(c, oakEdge, shape);
+            Fill(c, oak, [=](vec2 p) { return shape(p) + 4.f; });
+        };
+    };
+    auto dowels = [=](Canvas& c) {
+        for (float x : {28.f, 292.f}) Fill(c, oakEdge, [=](vec2 p) { return Circle(p, {x, 48}, 7); });
+    };
+    auto styles = std::vector<std::function<void(Canvas&)>>{
+        [=](Canvas& c) {
+            plaque([](vec2 p) { return RoundedBox(p, {160, 48}, {156, 40}, 18); })(c);
+            dowels(c);
+        },
+        plaque([](vec2 p) {
+            return std::min(RoundedBox(p, {160, 48}, {128, 42}, 8), RoundedBox(p, {160, 48}, {156, 20}, 5));
+        }),
+        plaque([](vec2 p) {
+            return Polygon(p, {{4, 10}, {44, 26}, {276, 26}, {316, 10}, {316, 86}, {276, 70}, {44, 70}, {4, 86}});
+        }),
+    };
     return {
         {"logo", 512, 512, logo},
+        {"style_0", 320, 96, styles[0]},
+        {"style_1", 320, 96, styles[1]},
+        {"style_2", 320, 96, styles[2]},
+        // A dark walnut veil over what is not open yet, in a solid rim; it keeps its own colour, so
+        // a widget tinted white still shows it.
+        {"plank_shade", 128, 128,
+         [](Canvas& c) {
+             const Rgba walnut{0.20f, 0.13f, 0.08f, 1};
+             Fill(c, walnut, [](vec2 p) { return std::abs(RoundedBox(p, {64, 64}, {60, 60}, 30)) - 2.5f; });
+             Fill(c, {walnut.r, walnut.g, walnut.b, 0.88f}, [](vec2 p) { return RoundedBox(p, {64, 64}, {58, 58}, 28); });
+         },
+         40},
         {"panel_rounded", 128, 128,
          [](Canvas& c) { Fill(c, kWhite, [](vec2 p) { return RoundedBox(p, {64, 64}, {62, 62}, 32); }); }, 40},
         {"btn_normal", 128, 128, button(false), 44},

@@ -16,6 +16,7 @@ void UIMenuPage::Describe(engine::Properties<UIMenuPage>& p) {
                    btn_dlc, btn_helper, btn_logout, btn_customTip, btn_agreement, btn_ar, text_dlc0, text_dlc1,
                    text_customTipt, text_customTipc, text_helper, text_change, text_ageTip, scroller, subScroller,
                    particles, titleButton, popupBar);
+    JOINERY_FIELDS(p, UIMenuPage, enterLevelCg, text_title);
 }
 
 void UIMenuPage::Start() {

@@ -50,6 +50,9 @@ public:
     // The chapter list and the level strip of a chapter map.
     engine::Ref<engine::ui::ListView> scroller;
     engine::Ref<engine::ui::ScrollRect> subScroller;
+    // The strip's group (a chapter map's level entries) and the chapter list's title.
+    GroupRef enterLevelCg;
+    TextRef text_title;
     ObjectRef particles;
     // The title-bar point buttons "p1" … "p5".
     std::vector<ButtonRef> titleButton;

@@ -159,6 +159,22 @@ TEST_F(ContentCheckTest, EveryPanelAndTemplateNamedInTheCodeExists) {
     }
 }
 
+// The chapter side's templates come from the content set in use ("dlc{n}/runtime"), so each
+// exists in every set; their constants are named k...Asset.
+TEST_F(ContentCheckTest, EveryContentSetTemplateNamedInTheCodeExistsInEverySet) {
+    std::vector<Literal> names;
+    for (const auto& l : literals) {
+        const std::string assigned = AssignedName(l);
+        if (assigned.size() > 6 && assigned[0] == 'k' && EndsWith(assigned, "Asset")) names.push_back(l);
+    }
+    EXPECT_GE(names.size(), 6u);
+    for (const auto& l : names)
+        for (const char* bundle : {"dlc0/runtime", "dlc1/runtime"}) {
+            SCOPED_TRACE(l.text + " in " + l.file);
+            EXPECT_TRUE(HasAsset(bundle, l.text, "Template")) << bundle;
+        }
+}
+
 TEST_F(ContentCheckTest, EverySoundIdInTheCodeIsAClipOfTheAudioBundle) {
     ASSERT_TRUE(context->bundles().Exists(kAudio))
         << "the generated sounds are missing: build the generated_assets target (or set JOINERY_GENERATED_ASSETS_DIR)";

@@ -93,7 +93,7 @@ TEST_F(GeneratedAssetsTest, RuntimeBundleLoadsAndEveryAssetDecodes) {
             EXPECT_TRUE(names.count(std::to_string(i) + map)) << i << map;
     for (const char* sprite : {"ui/panel_rounded", "ui/btn_normal", "ui/btn_pressed", "ui/circle", "ui/icon_back",
                                "ui/icon_close", "ui/icon_star", "ui/icon_star_empty", "ui/icon_lock", "ui/icon_coin",
-                               "ui/icon_gear"})
+                               "ui/icon_gear", "ui/style_0", "ui/style_1", "ui/style_2", "ui/plank_shade"})
         EXPECT_TRUE(names.count(sprite)) << sprite;
     // Each time of day has one background per result state.
     for (const char* sky : {"day", "dusk", "night"})
@@ -232,7 +232,7 @@ TEST_F(GeneratedAssetsTest, AudioBundleListsEveryClipAndEachDecodes) {
     EXPECT_EQ(listing.value("name", ""), "share/audio");
     std::set<std::string> ids;
     // The clips the game plays on repeat.
-    const std::set<std::string> loops{"o01", "BGM02"};
+    const std::set<std::string> loops{"o01", "x06", "BGM02"};
     for (const engine::Json& entry : listing["assets"]) {
         const std::string id = entry.value("path", "");
         SCOPED_TRACE(id);
@@ -243,13 +243,13 @@ TEST_F(GeneratedAssetsTest, AudioBundleListsEveryClipAndEachDecodes) {
             std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), id);
         ASSERT_TRUE(clip);
         // The menu's ambience and music are long and hold no high notes: half the rate.
-        const bool halfRate = id == "o01" || id == "BGM01" || id == "BGM02";
+        const bool halfRate = id == "o01" || id == "x06" || id == "BGM01" || id == "BGM02";
         EXPECT_EQ(clip->frequency(), halfRate ? 22050 : 44100);
         EXPECT_EQ(clip->channels(), 1);
         EXPECT_GT(clip->length(), 0.02f);
         // Effects are short; the ambiences and the music are longer, each near its own length.
         const std::map<std::string, std::pair<float, float>> lengths{
-            {"BGM01", {18.f, 22.f}}, {"BGM02", {28.f, 32.f}}, {"BGM03", {7.f, 10.f}}, {"o01", {6.f, 10.f}}, {"e91", {1.f, 2.f}}};
+            {"BGM01", {18.f, 22.f}}, {"BGM02", {28.f, 32.f}}, {"BGM03", {7.f, 10.f}}, {"o01", {6.f, 10.f}}, {"x06", {3.f, 5.f}}, {"e91", {1.f, 2.f}}};
         const auto range = lengths.count(id) ? lengths.at(id) : std::pair<float, float>{0.02f, 1.6f};
         EXPECT_GE(clip->length(), range.first);
         EXPECT_LT(clip->length(), range.second);
@@ -276,7 +276,9 @@ TEST_F(GeneratedAssetsTest, AudioBundleListsEveryClipAndEachDecodes) {
                                           "e31", "e32", "e33", "e34", "q13",
                                           // The menu.
                                           "o01", "o02", "o03", "m01", "m02", "m03", "m04", "m05", "m11", "m12", "m13", "x01", "x03",
-                                          "BGM01", "BGM02"}));
+                                          "BGM01", "BGM02",
+                                          // The chapter list and its maps.
+                                          "x05", "x06", "x07"}));
 }
 
 }  // namespace
