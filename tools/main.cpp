@@ -87,17 +87,26 @@ int main(int argc, char** argv) {
               assetgen::GenerateBackgrounds(runtimeDir, runtime) && assetgen::GenerateTipPictures(runtimeDir, runtime) &&
               assetgen::GenerateCellMesh(runtimeDir, runtime) && assetgen::GenerateTitleSprites(runtimeDir, runtime) &&
               assetgen::GenerateSounds(audioDir, audio);
+    std::vector<bool> drawn(sets.size(), false);
     for (int i = firstRecipe; ok && i < argc; ++i) {
         const std::size_t before = blocks.size();
         ok = assetgen::GenerateBlockTemplates(argv[i], root, blocks);
         // The recipe's own bundle is the first listing it added.
         if (!ok || blocks.size() == before) continue;
         assetgen::BundleListing& listing = blocks[before].second;
-        for (const auto& set : sets)
-            if (set.bundle == listing.name)
-                ok = ok && assetgen::GenerateBlueprints(set, records, root, listing) &&
-                     assetgen::GenerateChapterPictures(set, root, listing);
+        for (std::size_t s = 0; s < sets.size(); ++s)
+            if (sets[s].bundle == listing.name) {
+                ok = ok && assetgen::GenerateBlueprints(sets[s], records, root, listing) &&
+                     assetgen::GenerateChapterPictures(sets[s], root, listing);
+                drawn[s] = true;
+            }
     }
+    // A chapter table no recipe shares a bundle with would leave its set without pictures.
+    for (std::size_t s = 0; s < sets.size(); ++s)
+        if (ok && !drawn[s]) {
+            std::fprintf(stderr, "joinery_assetgen: no block recipe writes the bundle %s of a chapter table\n", sets[s].bundle.c_str());
+            ok = false;
+        }
     ok = ok && WriteListing(runtimeDir, runtime) && WriteListing(audioDir, audio);
     for (const auto& [dir, listing] : blocks) {
         std::filesystem::create_directories(dir);
