@@ -191,13 +191,15 @@ bool WriteTitleIcons(const ContentSetTables& set, const std::filesystem::path& r
     return true;
 }
 
-// Where entry j of `count` sits on the map, in the template's units from its centre (y up): on a
-// trail that runs from the left, under the piece, up to the right.
-vec2 StationAt(int j, int count) {
-    const float t = count <= 1 ? 0.5f : static_cast<float>(j) / static_cast<float>(count - 1);
+// The trail from its start (t = 0) to its end (t = 1), in the template's units from its centre
+// (y up): from the left, under the piece, up to the right.
+vec2 Trail(float t) {
     const float angle = glm::radians(165.f + 210.f * t);
     return vec2(std::cos(angle) * 390.f, 40.f + std::sin(angle) * 380.f);
 }
+
+// Where entry j of `count` sits: evenly along the trail.
+vec2 StationAt(int j, int count) { return Trail(count <= 1 ? 0.5f : static_cast<float>(j) / static_cast<float>(count - 1)); }
 
 vec2 ChartPixel(vec2 unit) { return vec2(unit.x + kMapSide / 2, kMapSide / 2 - unit.y) * (kChart / kMapSide); }
 
@@ -244,11 +246,7 @@ Canvas Chart(int count) {
     const int steps = 240;
     for (int i = 0; i < steps; i += 2) {
         const float t0 = static_cast<float>(i) / steps, t1 = static_cast<float>(i + 1) / steps;
-        auto at = [](float t) {
-            const float angle = glm::radians(165.f + 210.f * t);
-            return ChartPixel(vec2(std::cos(angle) * 390.f, 40.f + std::sin(angle) * 380.f));
-        };
-        Line(chart, w, at(t0), at(t1), 3, {ink.r, ink.g, ink.b, 0.55f});
+        Line(chart, w, ChartPixel(Trail(t0)), ChartPixel(Trail(t1)), 3, {ink.r, ink.g, ink.b, 0.55f});
     }
     const float ring = kSealSide / 2 * (kChart / kMapSide) + 4;
     for (int j = 0; j < count; ++j) {

@@ -108,6 +108,21 @@ TEST_F(ChapterPicturesTest, EveryMainChapterHasItsMapWithItsNamedPartsAndASealFo
         ASSERT_TRUE(mainView);
         EXPECT_TRUE(mainView->sprite);
         EXPECT_TRUE(mainView->raycastTarget);
+        // The halo lies round the piece: over all of it and beyond its edges.
+        ASSERT_TRUE(mainView->sprite && outline->sprite);
+        const auto& piece = *mainView->sprite->texture();
+        const auto& halo = *outline->sprite->texture();
+        ASSERT_EQ(piece.width(), halo.width());
+        ASSERT_EQ(piece.height(), halo.height());
+        int pieceDrawn = 0, haloDrawn = 0, uncovered = 0;
+        for (int y = 0; y < piece.height(); ++y)
+            for (int x = 0; x < piece.width(); ++x) {
+                const bool drawn = piece.GetPixel32(x, y).a == 255, glows = halo.GetPixel32(x, y).a >= 128;
+                pieceDrawn += drawn, haloDrawn += glows, uncovered += drawn && !glows;
+            }
+        EXPECT_GT(pieceDrawn, 0);
+        EXPECT_EQ(uncovered, 0);
+        EXPECT_GT(haloDrawn, pieceDrawn * 5 / 4);
 
         const Transform* seals = root->Find("Seals");
         ASSERT_TRUE(seals);
