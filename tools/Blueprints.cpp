@@ -85,24 +85,29 @@ void Star(Canvas& canvas, const Window& w, vec2 c, float outer, const Rgba& colo
 }
 
 // The starred form: the part's colours warmed, a gold star in its upper right corner.
-void Warm(Canvas& canvas, const Window& from, const Window& to) {
+Canvas Warm(const Canvas& part) {
+    Canvas out(kSide, kSide);
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
-            const Rgba p = canvas.at(from.ox + x, from.oy + y);
-            canvas.at(to.ox + x, to.oy + y) = {std::min(1.f, p.r * 1.05f + 0.04f), p.g * 0.97f, p.b * 0.78f, p.a};
+            const Rgba p = part.at(x, y);
+            out.at(x, y) = {std::min(1.f, p.r * 1.05f + 0.04f), p.g * 0.97f, p.b * 0.78f, p.a};
         }
-    Disc(canvas, to, vec2(kSide - 40, 40), 31, {0.45f, 0.28f, 0.08f, 0.9f});
-    Star(canvas, to, vec2(kSide - 40, 41), 27, {1.f, 0.80f, 0.22f, 1});
+    const Window w = Window::Whole(out);
+    Disc(out, w, vec2(kSide - 40, 40), 31, {0.45f, 0.28f, 0.08f, 0.9f});
+    Star(out, w, vec2(kSide - 40, 41), 27, {1.f, 0.80f, 0.22f, 1});
+    return out;
 }
 
 // The locked form: grey, darkened.
-void Grey(Canvas& canvas, const Window& from, const Window& to) {
+Canvas Grey(const Canvas& part) {
+    Canvas out(kSide, kSide);
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
-            const Rgba p = canvas.at(from.ox + x, from.oy + y);
+            const Rgba p = part.at(x, y);
             const float grey = (0.30f * p.r + 0.59f * p.g + 0.11f * p.b) * 0.55f + 0.05f;
-            canvas.at(to.ox + x, to.oy + y) = {grey, grey, grey * 1.02f, p.a};
+            out.at(x, y) = {grey, grey, grey * 1.02f, p.a};
         }
+    return out;
 }
 
 // Folded paper with a padlock.
@@ -129,32 +134,30 @@ bool GenerateBlueprints(const ContentSetTables& set, const std::filesystem::path
     // Near square, so that a set of many levels stays within a texture's largest side.
     const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
     const int rows = (count + columns - 1) / columns;
-    Canvas atlas(columns * kSide, rows * kSide, Rgba{});
+    // Drawn a sprite at a time and kept at 8 bits: a set of many levels makes a large atlas.
+    Picture8 atlas(columns * kSide, rows * kSide);
     Json sprites = Json::array();
     static const char* const kSuffixes[kPerLevel] = {"", "a", "s", "b", "_c"};
-    for (int i = 0; i < count; ++i) {
-        const int level = set.levels[static_cast<std::size_t>(i / kPerLevel)];
-        const int kind = i % kPerLevel;
-        const Window w{(i % columns) * kSide, (i / columns) * kSide, kSide, kSide};
-        if (kind == 0) {
-            Cells block;
-            const auto record = recordsRoot / set.bundle / "levelconfig" / (std::to_string(level) + ".json");
-            if (!ReadBlock(record, block)) {
-                std::fprintf(stderr, "joinery_assetgen: %s: no block size or plan to draw\n", record.string().c_str());
-                return false;
-            }
-            DrawPart(atlas, w, block);
-            // The other forms of the part are made from this one.
-            const int a = i + 1, s = i + 2, b = i + 3;
-            Warm(atlas, w, {(a % columns) * kSide, (a / columns) * kSide, kSide, kSide});
-            Grey(atlas, w, {(s % columns) * kSide, (s / columns) * kSide, kSide, kSide});
-            DrawBlueprint(atlas, {(b % columns) * kSide, (b / columns) * kSide, kSide, kSide}, block);
-        } else if (kind == 4) {
-            DrawCover(atlas, w);
+    for (std::size_t l = 0; l < set.levels.size(); ++l) {
+        const int level = set.levels[l];
+        Cells block;
+        const auto record = recordsRoot / set.bundle / "levelconfig" / (std::to_string(level) + ".json");
+        if (!ReadBlock(record, block)) {
+            std::fprintf(stderr, "joinery_assetgen: %s: no block size or plan to draw\n", record.string().c_str());
+            return false;
         }
-        // Sprite rectangles count from the picture's bottom row.
-        const int bottom = atlas.height() - w.oy - kSide;
-        sprites.push_back({{"name", "s" + std::to_string(level) + kSuffixes[kind]}, {"rect", {w.ox, bottom, kSide, kSide}}});
+        Canvas part(kSide, kSide), blueprint(kSide, kSide), cover(kSide, kSide);
+        DrawPart(part, Window::Whole(part), block);
+        DrawBlueprint(blueprint, Window::Whole(blueprint), block);
+        DrawCover(cover, Window::Whole(cover));
+        const Canvas forms[kPerLevel] = {part, Warm(part), Grey(part), blueprint, cover};
+        for (int kind = 0; kind < kPerLevel; ++kind) {
+            const int i = static_cast<int>(l) * kPerLevel + kind;
+            const int x = (i % columns) * kSide, y = (i / columns) * kSide;
+            atlas.Put(x, y, forms[kind]);
+            // Sprite rectangles count from the picture's bottom row.
+            sprites.push_back({{"name", "s" + std::to_string(level) + kSuffixes[kind]}, {"rect", {x, atlas.height() - y - kSide, kSide, kSide}}});
+        }
     }
     const std::string file = "atlases/SubIcon.png";
     if (!atlas.WritePng(root / set.bundle / file)) return false;
