@@ -118,11 +118,6 @@ Cells Piece(int chapter, int dlc) {
     }
 }
 
-void CopyInto(Canvas& atlas, int ox, int oy, const Canvas& picture) {
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) atlas.at(ox + x, oy + y) = picture.at(x, y);
-}
-
 // The chapter's picture: the piece on a round paper card with a wooden rim.
 Canvas ChapterIcon(int chapter, int dlc) {
     Canvas icon(kIcon, kIcon);
@@ -169,7 +164,7 @@ bool WriteTitleIcons(const ContentSetTables& set, const std::filesystem::path& r
     constexpr int kBlock = 2 * kIcon + kSmall;
     const int perRow = std::max(1, static_cast<int>(std::ceil(std::sqrt(count / 2.0))));
     const int rows = (count + perRow - 1) / perRow;
-    Canvas atlas(perRow * kBlock, rows * kIcon);
+    Picture8 atlas(perRow * kBlock, rows * kIcon);
     Json sprites = Json::array();
     auto add = [&](const std::string& name, int ox, int oy, int side) {
         sprites.push_back({{"name", name}, {"rect", {ox, atlas.height() - oy - side, side, side}}});
@@ -178,9 +173,9 @@ bool WriteTitleIcons(const ContentSetTables& set, const std::filesystem::path& r
         const int n = i + 1;
         const int ox = (i % perRow) * kBlock, oy = (i / perRow) * kIcon;
         const Canvas icon = ChapterIcon(n, set.dlc);
-        CopyInto(atlas, ox, oy, icon);
-        CopyInto(atlas, ox + kIcon, oy, Greyed(icon));
-        CopyInto(atlas, ox + 2 * kIcon, oy + kIcon - kSmall, Small(icon));
+        atlas.Put(ox, oy, icon);
+        atlas.Put(ox + kIcon, oy, Greyed(icon));
+        atlas.Put(ox + 2 * kIcon, oy + kIcon - kSmall, Small(icon));
         add(std::to_string(n), ox, oy, kIcon);
         add(std::to_string(n) + "l", ox + kIcon, oy, kIcon);
         add(std::to_string(n) + "_1", ox + 2 * kIcon, oy + kIcon - kSmall, kSmall);
