@@ -38,8 +38,13 @@ const Rgba kInk{0.94f, 0.97f, 1, 1};
 bool ReadBlock(const std::filesystem::path& file, Cells& block) {
     std::ifstream in(file);
     const Json record = Json::parse(in, nullptr, false);
-    const Json* size = record.is_object() && record.contains("Config") ? &record["Config"]["Subsection"] : nullptr;
-    if (!size || !size->is_array() || size->size() != 3 || !record.contains("WinDetail") || record["WinDetail"].empty()) return false;
+    // Looked up without operator[]: on a const value it must not be asked for a missing key.
+    const Json* size = nullptr;
+    if (auto config = record.is_object() ? record.find("Config") : record.end(); config != record.end() && config->is_object())
+        if (auto found = config->find("Subsection"); found != config->end()) size = &*found;
+    if (!size || !size->is_array() || size->size() != 3 || !record.contains("WinDetail") || !record["WinDetail"].is_array() ||
+        record["WinDetail"].empty() || !record["WinDetail"][0].is_object())
+        return false;
     for (const Json& n : *size)
         if (!n.is_number_integer() || n.get<int>() < 1 || n.get<int>() > 16) return false;
     block = Cells((*size)[0].get<int>(), (*size)[1].get<int>(), (*size)[2].get<int>());
