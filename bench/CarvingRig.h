@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "GlRig.h"
+#include "support/PlanCarving.h"
 #include "app/RegisterAll.h"
 #include "carving/CarvingNames.h"
 #include "carving/CarvingTypes.h"
@@ -120,23 +121,7 @@ struct CarvingRig {
     // removed, then the cells it does not keep removed at once), presses finish and runs frames
     // until the result is handed over; false when the finish did not end within a minute.
     bool PlayPlan(game::ToolPageMediator& page, std::size_t index) {
-        const auto& plan = page.proxy()->configJson->WinDetail.at(index);
-        for (const std::string& name : plan.ObjIndex) {
-            const std::size_t bar = name.find('_');
-            if (bar == std::string::npos || name.size() != bar + 4) continue;
-            page.ReadyRecordScene();
-            page.CutCubeLine(name.substr(0, bar), name[bar + 1] - '0', name[bar + 2] - '0');
-            page.SetSelectMode({name.substr(0, bar + 3) + (name[bar + 3] == '0' ? "1" : "0")});
-            page.SelectCubeRemove(false);
-            context->RunFrames(1, kFrame);
-        }
-        const std::set<std::string> keep(plan.ObjIndex.begin(), plan.ObjIndex.end());
-        std::vector<std::string> drop;
-        for (const auto& cell : game::GlobalMgr::Instance()->GetMainGrid())
-            if (cell && !keep.count(cell->name())) drop.push_back(cell->name());
-        page.SetSelectMode(drop);
-        page.SelectCubeRemove(false);
-        context->RunFrames(1, kFrame);
+        if (!testing_support::CarvePlan(page, index, [this] { context->RunFrames(1, kFrame); }).empty()) return false;
         page.SendButtonClick("btn_finish");
         for (int frame = 0; frame < 60 * 60 && page.finishRunning(); ++frame) context->RunFrames(1, kFrame);
         context->RunFrames(2, kFrame);

@@ -3,9 +3,9 @@
 // the tip speaks of, on a card with rounded corners. The shapes are rectangles of side grain in
 // two woods.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Canvas.h"
 #include "Generators.h"
@@ -37,12 +37,18 @@ void FillBox(Canvas& canvas, const Box& box) {
         }
 }
 
-// 1: a through mortise and tenon; 2: an end half lap; 3: a bridle joint.
-const std::array<std::array<Box, 3>, 3> kJoints{{
-    {{{40, 100, 150, 156, &kLight}, {150, 40, 206, 216, &kDark}, {150, 114, 206, 142, &kLight}}},
-    {{{40, 100, 170, 156, &kLight}, {130, 128, 216, 156, &kDark}, {130, 100, 170, 128, &kLight}}},
-    {{{40, 110, 160, 146, &kLight}, {150, 60, 216, 110, &kDark}, {150, 146, 216, 196, &kDark}}},
-}};
+// 1: a through mortise and tenon; 2: an end half lap; 3: a bridle joint; 4: a box joint (two
+// fingers of one board between those of the other); 5: a cogged joint (the joist notched over
+// the cog the plate keeps); 6: a keyed through tenon (the tenon out through the post, a key
+// through its end). Later boxes are drawn over earlier ones.
+const std::vector<std::vector<Box>> kJoints{
+    {{40, 100, 150, 156, &kLight}, {150, 40, 206, 216, &kDark}, {150, 114, 206, 142, &kLight}},
+    {{40, 100, 170, 156, &kLight}, {130, 128, 216, 156, &kDark}, {130, 100, 170, 128, &kLight}},
+    {{40, 110, 160, 146, &kLight}, {150, 60, 216, 110, &kDark}, {150, 146, 216, 196, &kDark}},
+    {{150, 40, 206, 216, &kDark}, {40, 72, 150, 184, &kLight}, {150, 72, 206, 100, &kLight}, {150, 128, 206, 156, &kLight}},
+    {{40, 140, 216, 196, &kDark}, {100, 60, 156, 168, &kLight}, {120, 140, 136, 168, &kDark}},
+    {{110, 40, 150, 216, &kDark}, {30, 110, 110, 146, &kLight}, {110, 116, 196, 140, &kLight}, {166, 96, 180, 160, &kDark}},
+};
 
 // The card: paper inside a rounded square, clear outside it, its edge smoothed over a pixel.
 void FillCard(Canvas& canvas) {

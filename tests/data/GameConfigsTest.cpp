@@ -343,10 +343,16 @@ TEST_F(GameConfigsTest, PackagedTablesLoadAndAgree) {
         std::set<int> levels(g.configArray->begin(), g.configArray->end());
         std::set<int> inChapters;
         for (const auto& chapter : c.mainConfig)
-            for (int level : chapter.configId) {
+            for (std::size_t i = 0; i < chapter.configId.size(); ++i) {
+                const int level = chapter.configId[i];
                 SCOPED_TRACE(testing::Message() << "level " << level);
+                // A chapter may end with its chapter-complete entry, which has no record and no stage.
+                if (!levels.contains(level)) {
+                    EXPECT_EQ(i + 1, chapter.configId.size()) << "an entry without a record before the chapter's end";
+                    EXPECT_FALSE(g.stageIdToId.contains(level));
+                    continue;
+                }
                 inChapters.insert(level);
-                EXPECT_TRUE(levels.contains(level));
                 ASSERT_TRUE(g.stageIdToId.contains(level));
                 EXPECT_TRUE(c.stageConfig.contains(std::to_string(g.stageIdToId.at(level))));
             }

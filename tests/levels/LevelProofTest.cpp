@@ -208,8 +208,10 @@ TEST_F(LevelProofTest, NoContentSetDescribesMoreLevelsThanTheMenuCounts) {
     }
 }
 
-// A content set is refused as the game's table reader would refuse it, or where its stage table
-// would not say what the descriptions mean.
+// A content set is refused as the game's table reader would refuse it, where its stage table
+// would not say what the descriptions mean, or where a chapter does not have its set's shape (in
+// the main set the first chapter levels only, each later one ending with its chapter-complete
+// entry, an id no file describes; in the expansion one level and that id + 1).
 TEST_F(LevelProofTest, AContentSetTheGameCouldNotReadIsRefused) {
     const levelgen::Json base = levelgen::Json::parse(FileText(kSource / "tools/levels/dlc0/101.json"));
     const struct Row {
@@ -217,13 +219,24 @@ TEST_F(LevelProofTest, AContentSetTheGameCouldNotReadIsRefused) {
         std::vector<int> stages;               // one level a stage, ids 1001, 1002, ...
         std::vector<std::vector<int>> chapters;  // their ids by chapter
         const char* why;
+        int dlc = 0;
     } rows[] = {
         {"a chapter of eleven levels", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
          {{1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011}}, "at most 10 a chapter"},
+        {"a chapter of ten levels and its completion", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+         {{1001}, {1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1099}}, "at most 10 a chapter"},
         {"a level in no chapter", {1, 2}, {{1001}}, "level 1002 is in no chapter"},
-        {"a level in two chapters", {1, 2}, {{1001, 1002}, {1002}}, "in two chapters"},
+        {"a level in two chapters", {1, 2}, {{1001, 1002}, {1002, 1099}}, "in two chapters"},
         {"a chapter naming an undescribed level", {1}, {{1001, 1009}}, "which no file describes"},
         {"a stage missing", {1, 3}, {{1001, 1002}}, "2 is missing"},
+        {"a later chapter ending with a level", {1, 2, 3}, {{1001}, {1002, 1003}}, "chapter 2 ends with level 1003"},
+        {"a completion before the chapter's end", {1, 2}, {{1001}, {1050, 1002, 1099}}, "names level 1050, which no file describes"},
+        {"a later chapter that is its completion alone", {1}, {{1001}, {1099}}, "chapter 2 needs a level and its chapter-complete entry"},
+        {"one completion ending two chapters", {1, 2, 3}, {{1001}, {1002, 1099}, {1003, 1099}}, "entry 1099 ends two chapters"},
+        {"an expansion chapter of two levels", {1, 2}, {{1001, 1002, 1003}}, "must be one level, then its chapter-complete entry", 1},
+        {"an expansion completion that is not the level's id + 1", {1}, {{1001, 1005}}, "that id + 1", 1},
+        {"an expansion completion that is a level", {1, 2}, {{1001, 1002}}, "chapter 1 ends with level 1002", 1},
+        {"an expansion chapter of one level alone", {1}, {{1001}}, "chapter 1 needs a level and its chapter-complete entry", 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -236,7 +249,7 @@ TEST_F(LevelProofTest, AContentSetTheGameCouldNotReadIsRefused) {
         }
         levelgen::Json chapters = levelgen::Json::array();
         for (std::size_t c = 0; c < row.chapters.size(); ++c) chapters.push_back({{"id", c + 1}, {"configId", row.chapters[c]}});
-        std::ofstream(dir / "chapters.json") << levelgen::Json{{"dlc", 0}, {"bundle", "dlc0/runtime"}, {"chapters", chapters}}.dump();
+        std::ofstream(dir / "chapters.json") << levelgen::Json{{"dlc", row.dlc}, {"bundle", "dlc0/runtime"}, {"chapters", chapters}}.dump();
         std::string why;
         EXPECT_FALSE(levelgen::ReadContentSet(dir.path(), why));
         EXPECT_NE(why.find(row.why), std::string::npos) << why;

@@ -366,16 +366,44 @@ std::optional<ContentSet> ReadContentSet(const std::filesystem::path& dir, std::
     // a table with more.
     if (set.chapters.size() > game::GameConfigs::kMaxChapters)
         return why = fmt::format("{} chapters; the game takes at most {}", set.chapters.size(), game::GameConfigs::kMaxChapters), std::nullopt;
-    std::set<int> named;
-    for (const Json& chapter : set.chapters) {
-        if (chapter.value("configId", Json::array()).size() > game::GameConfigs::kMaxLevelsPerChapter)
-            return why = fmt::format("chapter {} has {} levels; the game takes at most {} a chapter", chapter.value("id", 0),
-                                     chapter["configId"].size(), game::GameConfigs::kMaxLevelsPerChapter),
+    // Every chapter of the main set after the first, and every chapter of the expansion, ends
+    // with its chapter-complete entry: an id with no record and no stage row, which the menu plays
+    // as the chapter's completion. Anywhere else an id without a record would be a level the game
+    // cannot load.
+    const bool expansion = set.dlc != 0;
+    std::set<int> named, completes;
+    for (std::size_t c = 0; c < set.chapters.size(); ++c) {
+        const Json& chapter = set.chapters[c];
+        if (!chapter.is_object()) return why = fmt::format("chapter row {} is no object", c + 1), std::nullopt;
+        const int number = chapter.value("id", 0);
+        const Json entries = chapter.value("configId", Json::array());
+        if (!entries.is_array() || !std::all_of(entries.begin(), entries.end(), [](const Json& v) { return v.is_number_integer(); }))
+            return why = fmt::format("chapter {}: \"configId\" must be a list of ids", number), std::nullopt;
+        if (entries.size() > game::GameConfigs::kMaxLevelsPerChapter)
+            return why = fmt::format("chapter {} has {} entries; the game takes at most {} a chapter", number, entries.size(),
+                                     game::GameConfigs::kMaxLevelsPerChapter),
                    std::nullopt;
-        for (const Json& id : chapter.value("configId", Json::array())) {
-            if (!levels.count(id.get<int>())) return why = fmt::format("chapter {} names level {}, which no file describes", chapter.value("id", 0), id.get<int>()), std::nullopt;
-            if (!named.insert(id.get<int>()).second) return why = fmt::format("level {} is in two chapters", id.get<int>()), std::nullopt;
+        const bool endsComplete = expansion || c > 0;
+        if (entries.size() < (endsComplete ? 2u : 1u))
+            return why = fmt::format("chapter {} needs {}", number, endsComplete ? "a level and its chapter-complete entry" : "a level"),
+                   std::nullopt;
+        const std::size_t levelCount = entries.size() - (endsComplete ? 1 : 0);
+        if (expansion && (levelCount != 1 || entries[1].get<int>() != entries[0].get<int>() + 1))
+            return why = fmt::format("expansion chapter {} must be one level, then its chapter-complete entry, that id + 1", number),
+                   std::nullopt;
+        for (std::size_t i = 0; i < levelCount; ++i) {
+            const int id = entries[i].get<int>();
+            if (!levels.count(id)) return why = fmt::format("chapter {} names level {}, which no file describes", number, id), std::nullopt;
+            if (!named.insert(id).second) return why = fmt::format("level {} is in two chapters", id), std::nullopt;
         }
+        if (!endsComplete) continue;
+        const int complete = entries.back().get<int>();
+        if (levels.count(complete))
+            return why = fmt::format("chapter {} ends with level {}; it must end with its chapter-complete entry, an id of no level", number,
+                                     complete),
+                   std::nullopt;
+        if (!completes.insert(complete).second)
+            return why = fmt::format("chapter-complete entry {} ends two chapters", complete), std::nullopt;
     }
     for (int level : levels)
         if (!named.count(level)) return why = fmt::format("level {} is in no chapter", level), std::nullopt;

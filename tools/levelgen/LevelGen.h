@@ -76,7 +76,9 @@ struct ContentSet {
 };
 
 // A folder of descriptions with its chapters.json; every level a chapter names must be described
-// once, every described level named by one chapter, and the stage numbers must run 1..n.
+// once, every described level named by one chapter, and the stage numbers must run 1..n. The main
+// set's first chapter holds levels only and each later chapter ends with one chapter-complete
+// entry (an id no file describes); each expansion chapter is one level, then that id + 1.
 std::optional<ContentSet> ReadContentSet(const std::filesystem::path& dir, std::string& why);
 
 // The committed texts, as the generator writes them.

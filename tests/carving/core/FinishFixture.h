@@ -16,6 +16,7 @@
 #include "engine/physics/BulletPhysicsBackend.h"
 #include "engine/tween/TweenManager.h"
 #include "framework/screens/ChapterProgress.h"
+#include "support/PlanCarving.h"
 
 namespace carving_test {
 
@@ -61,39 +62,10 @@ protected:
         auto* tweens = engine::TweenManager::Current();
         return tweens ? tweens->timeScale() : -1.f;
     }
-    static std::set<std::string> LiveNames() {
-        std::set<std::string> names;
-        for (const auto& cell : game::GlobalMgr::Instance()->GetMainGrid())
-            if (cell) names.insert(cell->name());
-        return names;
-    }
-    // Carves the block into plan `index`: each piece the plan keeps is cut from its cell and the
-    // other half removed, then every cell the plan does not keep is removed, all through the page.
+    static std::set<std::string> LiveNames() { return testing_support::LiveCellNames(); }
+    // Carves the block into plan `index` through the page (the shared scripted solver).
     void CarvePlan(game::ToolPageMediator& page, std::size_t index) {
-        const auto& plan = page.proxy()->configJson->WinDetail.at(index);
-        for (const std::string& name : plan.ObjIndex) {
-            const std::size_t bar = name.find('_');
-            if (bar == std::string::npos) continue;
-            ASSERT_EQ(name.size(), bar + 4) << "one cut per piece: " << name;
-            const std::string cell = name.substr(0, bar);
-            page.ReadyRecordScene();
-            page.CutCubeLine(cell, name[bar + 1] - '0', name[bar + 2] - '0');
-            const std::string other = name.substr(0, bar + 3) + (name[bar + 3] == '0' ? "1" : "0");
-            ASSERT_TRUE(LiveNames().count(name)) << name;
-            page.SetSelectMode({other});
-            page.SelectCubeRemove(false);
-            Step();
-        }
-        const std::set<std::string> keep(plan.ObjIndex.begin(), plan.ObjIndex.end());
-        std::vector<std::string> drop;
-        for (const std::string& name : LiveNames())
-            if (!keep.count(name)) drop.push_back(name);
-        if (!drop.empty()) {
-            page.SetSelectMode(drop);
-            page.SelectCubeRemove(false);
-        }
-        Step();
-        ASSERT_EQ(LiveNames(), keep);
+        ASSERT_EQ(testing_support::CarvePlan(page, index, [this] { Step(); }), "");
     }
     // Presses finish through the page's own button and plays until the result is handed over.
     bool PlayFinish(game::ToolPageMediator& page, double seconds = 60) {

@@ -410,7 +410,7 @@ TEST_F(FinishTest, OnTheFirstExpansionLevelTheBlockAndFirstPartTurnSeeThrough) {
 // the block, where the watch stops and freezes it.
 TEST_F(FinishTest, InPhysicsModeAFailedPartMovesAsABodyUntilItMeetsTheBlock) {
     UseBullet();
-    auto page = Play(1, 1102);
+    auto page = Play(1, 1301);
     ASSERT_TRUE(page);
     ASSERT_TRUE(Config(*page).PhysicsMode);
     page->OnFinishClick();
@@ -448,7 +448,7 @@ TEST_F(FinishTest, InPhysicsModeAFailedPartMovesAsABodyUntilItMeetsTheBlock) {
 // second until it meets something or moves away, and is frozen where it settled.
 TEST_F(FinishTest, InPhysicsModeAFailedBlockMovesAsABodyAndIsFrozenWhereItSettles) {
     UseBullet();
-    auto page = Play(1, 1102);
+    auto page = Play(1, 1301);
     ASSERT_TRUE(page);
     auto& config = Config(*page);
     config.ExecuteOrder = "M";
