@@ -28,13 +28,8 @@ protected:
     // The cover tapped away, the notice board put away, and the Crafting page entered after its
     // first show of the chapter wall.
     void OpenChapterList() {
-        mediator->TapNextPage();
-        RunFor(5);
-        auto* ui = game::VUIMgr::Instance();
-        ASSERT_TRUE(ui->IsActive(game::kNoticePanelName));
-        ui->Close(game::kNoticePanelName);
-        page->mainMenuCg->blocksRaycasts = true;
-        Step();
+        OpenTitlePages();
+        if (HasFatalFailure()) return;
         Tap(page->btn_enter);
         RunFor(20);
     }
