@@ -1,8 +1,12 @@
-// The blueprints of the official levels: for each level of a recipe, a drawing of the finished
-// part ("s<level>b", white lines on blueprint blue: the cells its first plan keeps, seen from
-// above at an angle) and the paper cover that hides it until it is bought ("s<level>_c"), all in
-// one atlas "SubIcon" of the recipe's bundle. The drawing is read from the committed level record
-// (<assets root>/<bundle>/levelconfig/<level>.json): its block size and its first plan's names.
+// The pictures of the official levels, all in one atlas "SubIcon" of the content set's bundle,
+// five a level, each drawn from the finished part (the committed level record's block size and
+// first plan, <assets root>/<bundle>/levelconfig/<level>.json: the cells the plan keeps, seen from
+// above at an angle):
+//   "s<level>"   the part in wood, for the level's cell on its chapter map;
+//   "s<level>a"  the same, warmer and marked with a gold star, once the level holds a star;
+//   "s<level>s"  the same greyed and darkened, while the level is locked;
+//   "s<level>b"  the blueprint of the carving page: white lines on blueprint blue;
+//   "s<level>_c" the paper cover that hides the blueprint until it is bought.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +17,8 @@
 #include <glm/glm.hpp>
 
 #include "Canvas.h"
+#include "ContentSet.h"
+#include "Drawing.h"
 #include "Generators.h"
 
 namespace assetgen {
@@ -22,68 +28,26 @@ namespace {
 using Json = nlohmann::ordered_json;
 using glm::vec2;
 
-constexpr int kSide = 256;     // each sprite is square
-constexpr int kColumns = 4;    // sprites per row of the atlas
-constexpr int kSamples = 3;    // per axis, for the edges' anti-aliasing
+constexpr int kSide = 256;  // each sprite is square
+constexpr int kPerLevel = 5;
 
 const Rgba kPaper{0.13f, 0.30f, 0.55f, 1};
 const Rgba kGrid{0.22f, 0.40f, 0.66f, 1};
 const Rgba kInk{0.94f, 0.97f, 1, 1};
 
-// Fraction of the pixel's samples inside the convex polygon (either winding).
-float Coverage(int px, int py, const std::vector<vec2>& poly) {
-    int inside = 0;
-    for (int sy = 0; sy < kSamples; ++sy)
-        for (int sx = 0; sx < kSamples; ++sx) {
-            const vec2 p(px + (sx + 0.5f) / kSamples, py + (sy + 0.5f) / kSamples);
-            int sign = 0;
-            bool in = true;
-            for (std::size_t i = 0; i < poly.size() && in; ++i) {
-                const vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
-                const float c = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-                const int s = c > 0 ? 1 : c < 0 ? -1 : 0;
-                if (s != 0 && sign != 0 && s != sign) in = false;
-                if (s != 0) sign = s;
-            }
-            inside += in;
-        }
-    return static_cast<float>(inside) / (kSamples * kSamples);
-}
-
-void FillPolygon(Canvas& canvas, int ox, int oy, const std::vector<vec2>& poly, const Rgba& color) {
-    vec2 lo(1e9f), hi(-1e9f);
-    for (const vec2& p : poly) lo = glm::min(lo, p), hi = glm::max(hi, p);
-    for (int y = std::max(0, static_cast<int>(lo.y)); y < std::min(kSide, static_cast<int>(hi.y) + 1); ++y)
-        for (int x = std::max(0, static_cast<int>(lo.x)); x < std::min(kSide, static_cast<int>(hi.x) + 1); ++x)
-            if (const float c = Coverage(x, y, poly); c > 0) canvas.at(ox + x, oy + y) = Over(canvas.at(ox + x, oy + y), color, c);
-}
-
-// A line of the given width as a thin quad.
-void Line(Canvas& canvas, int ox, int oy, vec2 a, vec2 b, float width, const Rgba& color) {
-    const vec2 d = b - a;
-    const float length = glm::length(d);
-    if (length < 1e-3f) return;
-    const vec2 n = vec2(-d.y, d.x) / length * (width / 2);
-    FillPolygon(canvas, ox, oy, {a + n, b + n, b - n, a - n}, color);
-}
-
-struct Block {
-    int nx = 0, ny = 0, nz = 0;
-    // Per cell (x fastest, then y, then z): 0 removed, 1 cut (a piece of it stays), 2 whole.
-    std::vector<int> kept;
-    int At(int x, int y, int z) const {
-        if (x < 0 || y < 0 || z < 0 || x >= nx || y >= ny || z >= nz) return 0;
-        return kept[static_cast<std::size_t>(x + nx * (y + ny * z))];
-    }
-};
-
-bool ReadBlock(const std::filesystem::path& file, Block& block) {
+bool ReadBlock(const std::filesystem::path& file, Cells& block) {
     std::ifstream in(file);
     const Json record = Json::parse(in, nullptr, false);
-    const Json* size = record.is_object() && record.contains("Config") ? &record["Config"]["Subsection"] : nullptr;
-    if (!size || !size->is_array() || size->size() != 3 || !record.contains("WinDetail") || record["WinDetail"].empty()) return false;
-    block.nx = (*size)[0].get<int>(), block.ny = (*size)[1].get<int>(), block.nz = (*size)[2].get<int>();
-    block.kept.assign(static_cast<std::size_t>(block.nx * block.ny * block.nz), 0);
+    // Looked up without operator[]: on a const value it must not be asked for a missing key.
+    const Json* size = nullptr;
+    if (auto config = record.is_object() ? record.find("Config") : record.end(); config != record.end() && config->is_object())
+        if (auto found = config->find("Subsection"); found != config->end()) size = &*found;
+    if (!size || !size->is_array() || size->size() != 3 || !record.contains("WinDetail") || !record["WinDetail"].is_array() ||
+        record["WinDetail"].empty() || !record["WinDetail"][0].is_object())
+        return false;
+    for (const Json& n : *size)
+        if (!n.is_number_integer() || n.get<int>() < 1 || n.get<int>() > 16) return false;
+    block = Cells((*size)[0].get<int>(), (*size)[1].get<int>(), (*size)[2].get<int>());
     for (const Json& name : record["WinDetail"][0].value("ObjIndex", Json::array())) {
         if (!name.is_string()) continue;
         const std::string text = name.get<std::string>();
@@ -95,107 +59,113 @@ bool ReadBlock(const std::filesystem::path& file, Block& block) {
     return true;
 }
 
-// The block seen from above at an angle: x to the right and down, z to the left and down, y up.
-void DrawBlueprint(Canvas& canvas, int ox, int oy, const Block& b) {
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) canvas.at(ox + x, oy + y) = kPaper;
+void DrawBlueprint(Canvas& canvas, const Window& w, const Cells& b) {
+    Fill(canvas, w, kPaper);
     for (int g = 16; g < kSide; g += 16) {
-        Line(canvas, ox, oy, vec2(g, 0), vec2(g, kSide), 1, kGrid);
-        Line(canvas, ox, oy, vec2(0, g), vec2(kSide, g), 1, kGrid);
+        Line(canvas, w, vec2(g, 0), vec2(g, kSide), 1, kGrid);
+        Line(canvas, w, vec2(0, g), vec2(kSide, g), 1, kGrid);
     }
-    // Fit the projected box of the whole block into the picture with a margin.
-    auto flat = [](float x, float y, float z) { return vec2((x - z) * 0.87f, (x + z) * 0.5f - y); };
-    vec2 lo(1e9f), hi(-1e9f);
-    for (int c = 0; c < 8; ++c) {
-        const vec2 p = flat(c & 1 ? static_cast<float>(b.nx) : 0.f, c & 2 ? static_cast<float>(b.ny) : 0.f,
-                            c & 4 ? static_cast<float>(b.nz) : 0.f);
-        lo = glm::min(lo, p), hi = glm::max(hi, p);
+    DrawCells(canvas, w, b, {{0.55f, 0.72f, 0.92f, 1}, {0.30f, 0.50f, 0.78f, 1}, {0.40f, 0.60f, 0.86f, 1}, kInk}, 24);
+}
+
+// The part in wood on a clear ground.
+void DrawPart(Canvas& canvas, const Window& w, const Cells& b) {
+    Fill(canvas, w, Rgba{});
+    DrawCells(canvas, w, b, {{0.91f, 0.76f, 0.54f, 1}, {0.66f, 0.47f, 0.29f, 1}, {0.79f, 0.60f, 0.39f, 1}, {0.36f, 0.23f, 0.12f, 1}}, 20);
+}
+
+// A five-pointed star as the convex pieces it is made of: a triangle a point and the pentagon
+// between them.
+void Star(Canvas& canvas, const Window& w, vec2 c, float outer, const Rgba& colour) {
+    const float inner = outer * 0.40f;
+    std::vector<vec2> pentagon;
+    for (int i = 0; i < 5; ++i) {
+        const float tip = -1.5707963f + 1.2566371f * i, side = tip + 0.6283185f;
+        const vec2 a = c + inner * vec2(std::cos(tip - 0.6283185f), std::sin(tip - 0.6283185f));
+        const vec2 b = c + inner * vec2(std::cos(side), std::sin(side));
+        FillPolygon(canvas, w, {a, c + outer * vec2(std::cos(tip), std::sin(tip)), b}, colour);
+        pentagon.push_back(b);
     }
-    const float unit = (kSide - 48) / std::max(hi.x - lo.x, hi.y - lo.y);
-    const vec2 origin = vec2(kSide / 2.f) - (lo + hi) / 2.f * unit;
-    auto project = [&](float x, float y, float z) { return origin + flat(x, y, z) * unit; };
-    const Rgba top{0.55f, 0.72f, 0.92f, 1}, left{0.30f, 0.50f, 0.78f, 1}, right{0.40f, 0.60f, 0.86f, 1};
-    // Back to front: far cells first, lower cells first.
-    for (int z = 0; z < b.nz; ++z)
-        for (int x = 0; x < b.nx; ++x)
-            for (int y = 0; y < b.ny; ++y) {
-                const int k = b.At(x, y, z);
-                if (!k) continue;
-                const float alpha = k == 2 ? 1.f : 0.55f;
-                const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
-                if (!b.At(x, y + 1, z)) {
-                    const std::vector<vec2> face = {project(fx, fy + 1, fz), project(fx + 1, fy + 1, fz),
-                                                    project(fx + 1, fy + 1, fz + 1), project(fx, fy + 1, fz + 1)};
-                    FillPolygon(canvas, ox, oy, face, {top.r, top.g, top.b, alpha});
-                    for (std::size_t i = 0; i < face.size(); ++i) Line(canvas, ox, oy, face[i], face[(i + 1) % face.size()], 1.5f, kInk);
-                }
-                if (!b.At(x, y, z + 1)) {
-                    const std::vector<vec2> face = {project(fx, fy, fz + 1), project(fx + 1, fy, fz + 1),
-                                                    project(fx + 1, fy + 1, fz + 1), project(fx, fy + 1, fz + 1)};
-                    FillPolygon(canvas, ox, oy, face, {left.r, left.g, left.b, alpha});
-                    for (std::size_t i = 0; i < face.size(); ++i) Line(canvas, ox, oy, face[i], face[(i + 1) % face.size()], 1.5f, kInk);
-                }
-                if (!b.At(x + 1, y, z)) {
-                    const std::vector<vec2> face = {project(fx + 1, fy, fz), project(fx + 1, fy, fz + 1),
-                                                    project(fx + 1, fy + 1, fz + 1), project(fx + 1, fy + 1, fz)};
-                    FillPolygon(canvas, ox, oy, face, {right.r, right.g, right.b, alpha});
-                    for (std::size_t i = 0; i < face.size(); ++i) Line(canvas, ox, oy, face[i], face[(i + 1) % face.size()], 1.5f, kInk);
-                }
-            }
+    FillPolygon(canvas, w, pentagon, colour);
+}
+
+// The starred form: the part's colours warmed, a gold star in its upper right corner.
+Canvas Warm(const Canvas& part) {
+    Canvas out(kSide, kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const Rgba p = part.at(x, y);
+            out.at(x, y) = {std::min(1.f, p.r * 1.05f + 0.04f), p.g * 0.97f, p.b * 0.78f, p.a};
+        }
+    const Window w = Window::Whole(out);
+    Disc(out, w, vec2(kSide - 40, 40), 31, {0.45f, 0.28f, 0.08f, 0.9f});
+    Star(out, w, vec2(kSide - 40, 41), 27, {1.f, 0.80f, 0.22f, 1});
+    return out;
+}
+
+// The locked form: grey, darkened.
+Canvas Grey(const Canvas& part) {
+    Canvas out(kSide, kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const Rgba p = part.at(x, y);
+            const float grey = (0.30f * p.r + 0.59f * p.g + 0.11f * p.b) * 0.55f + 0.05f;
+            out.at(x, y) = {grey, grey, grey * 1.02f, p.a};
+        }
+    return out;
 }
 
 // Folded paper with a padlock.
-void DrawCover(Canvas& canvas, int ox, int oy) {
+void DrawCover(Canvas& canvas, const Window& w) {
     const Rgba paper{0.86f, 0.80f, 0.68f, 1}, fold{0.76f, 0.69f, 0.56f, 1}, metal{0.42f, 0.36f, 0.30f, 1};
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) canvas.at(ox + x, oy + y) = paper;
-    FillPolygon(canvas, ox, oy, {vec2(kSide - 64, 0), vec2(kSide, 0), vec2(kSide, 64)}, fold);
+    Fill(canvas, w, paper);
+    FillPolygon(canvas, w, {vec2(kSide - 64, 0), vec2(kSide, 0), vec2(kSide, 64)}, fold);
     const vec2 c(kSide / 2.f, kSide / 2.f + 16);
-    FillPolygon(canvas, ox, oy, {c + vec2(-44, -8), c + vec2(44, -8), c + vec2(44, 56), c + vec2(-44, 56)}, metal);
+    FillPolygon(canvas, w, {c + vec2(-44, -8), c + vec2(44, -8), c + vec2(44, 56), c + vec2(-44, 56)}, metal);
     for (int i = 0; i < 24; ++i) {
         const float a0 = 3.14159265f * i / 24, a1 = 3.14159265f * (i + 1) / 24;
-        Line(canvas, ox, oy, c + vec2(std::cos(a0) * 30, -8 - std::sin(a0) * 40), c + vec2(std::cos(a1) * 30, -8 - std::sin(a1) * 40),
+        Line(canvas, w, c + vec2(std::cos(a0) * 30, -8 - std::sin(a0) * 40), c + vec2(std::cos(a1) * 30, -8 - std::sin(a1) * 40),
              10, metal);
     }
-    FillPolygon(canvas, ox, oy, {c + vec2(-6, 14), c + vec2(6, 14), c + vec2(6, 38), c + vec2(-6, 38)}, paper);
+    FillPolygon(canvas, w, {c + vec2(-6, 14), c + vec2(6, 14), c + vec2(6, 38), c + vec2(-6, 38)}, paper);
 }
 
 }  // namespace
 
-bool GenerateBlueprints(const std::filesystem::path& recipeFile, const std::filesystem::path& recordsRoot,
+bool GenerateBlueprints(const ContentSetTables& set, const std::filesystem::path& recordsRoot,
                         const std::filesystem::path& root, BundleListing& listing) {
-    std::ifstream in(recipeFile);
-    const Json recipe = Json::parse(in, nullptr, false);
-    if (recipe.is_discarded() || !recipe.is_object() || !recipe.contains("bundle")) return false;
-    const std::string bundle = recipe["bundle"];
-    std::vector<int> levels;
-    for (const Json& level : recipe.value("levels", Json::array()))
-        if (level.is_number_integer()) levels.push_back(level.get<int>());
-    if (levels.empty()) return true;
-    const int count = static_cast<int>(levels.size()) * 2;
-    const int rows = (count + kColumns - 1) / kColumns;
-    Canvas atlas(kColumns * kSide, rows * kSide, Rgba{});
+    if (set.levels.empty()) return true;
+    const int count = static_cast<int>(set.levels.size()) * kPerLevel;
+    // Near square, so that a set of many levels stays within a texture's largest side.
+    const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+    const int rows = (count + columns - 1) / columns;
+    // Drawn a sprite at a time and kept at 8 bits: a set of many levels makes a large atlas.
+    Picture8 atlas(columns * kSide, rows * kSide);
     Json sprites = Json::array();
-    for (int i = 0; i < count; ++i) {
-        const int level = levels[static_cast<std::size_t>(i / 2)];
-        const int ox = (i % kColumns) * kSide, oy = (i / kColumns) * kSide;
-        if (i % 2 == 0) {
-            Block block;
-            const auto record = recordsRoot / bundle / "levelconfig" / (std::to_string(level) + ".json");
-            if (!ReadBlock(record, block)) {
-                std::fprintf(stderr, "joinery_assetgen: %s: no block size or plan to draw\n", record.string().c_str());
-                return false;
-            }
-            DrawBlueprint(atlas, ox, oy, block);
-        } else {
-            DrawCover(atlas, ox, oy);
+    static const char* const kSuffixes[kPerLevel] = {"", "a", "s", "b", "_c"};
+    for (std::size_t l = 0; l < set.levels.size(); ++l) {
+        const int level = set.levels[l];
+        Cells block;
+        const auto record = recordsRoot / set.bundle / "levelconfig" / (std::to_string(level) + ".json");
+        if (!ReadBlock(record, block)) {
+            std::fprintf(stderr, "joinery_assetgen: %s: no block size or plan to draw\n", record.string().c_str());
+            return false;
         }
-        // Sprite rectangles count from the picture's bottom row.
-        const int bottom = atlas.height() - oy - kSide;
-        sprites.push_back({{"name", "s" + std::to_string(level) + (i % 2 == 0 ? "b" : "_c")}, {"rect", {ox, bottom, kSide, kSide}}});
+        Canvas part(kSide, kSide), blueprint(kSide, kSide), cover(kSide, kSide);
+        DrawPart(part, Window::Whole(part), block);
+        DrawBlueprint(blueprint, Window::Whole(blueprint), block);
+        DrawCover(cover, Window::Whole(cover));
+        const Canvas forms[kPerLevel] = {part, Warm(part), Grey(part), blueprint, cover};
+        for (int kind = 0; kind < kPerLevel; ++kind) {
+            const int i = static_cast<int>(l) * kPerLevel + kind;
+            const int x = (i % columns) * kSide, y = (i / columns) * kSide;
+            atlas.Put(x, y, forms[kind]);
+            // Sprite rectangles count from the picture's bottom row.
+            sprites.push_back({{"name", "s" + std::to_string(level) + kSuffixes[kind]}, {"rect", {x, atlas.height() - y - kSide, kSide, kSide}}});
+        }
     }
     const std::string file = "atlases/SubIcon.png";
-    if (!atlas.WritePng(root / bundle / file)) return false;
+    if (!atlas.WritePng(root / set.bundle / file)) return false;
     // 40 pixels a unit: a blueprint shows 640 units wide on the 1080-wide reference canvas.
     listing.Add("SubIcon", "Atlas", file, {{"sprites", sprites}, {"ppu", 40}});
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 // An RGBA picture of floats in 0..1, rows from the top (as image files store them).
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -26,6 +27,21 @@ public:
 private:
     int width_, height_;
     std::vector<Rgba> pixels_;
+};
+
+// A large picture kept at 8 bits a channel (an atlas of many sprites), filled a canvas at a time.
+class Picture8 {
+public:
+    Picture8(int width, int height);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The canvas's pixels with its top-left at (x, y), rows from the top.
+    void Put(int x, int y, const Canvas& canvas);
+    bool WritePng(const std::filesystem::path& file) const;
+
+private:
+    int width_, height_;
+    std::vector<std::uint8_t> rgba_;
 };
 
 }  // namespace assetgen

@@ -43,9 +43,14 @@ bool GenerateCellMesh(const std::filesystem::path& bundleDir, BundleListing& lis
 bool GenerateBlockTemplates(const std::filesystem::path& recipeFile, const std::filesystem::path& root,
                             std::vector<std::pair<std::filesystem::path, BundleListing>>& listings);
 
-// The blueprint atlas "SubIcon" of a recipe's levels into its bundle under the root, drawn from
+struct ContentSetTables;
+
+// The level pictures' atlas "SubIcon" of a content set into its bundle under the root, drawn from
 // the committed level records under `recordsRoot` (tools/Blueprints.cpp).
-bool GenerateBlueprints(const std::filesystem::path& recipeFile, const std::filesystem::path& recordsRoot,
+bool GenerateBlueprints(const ContentSetTables& set, const std::filesystem::path& recordsRoot,
                         const std::filesystem::path& root, BundleListing& listing);
+// The chapters' pictures of a content set into its bundle under the root: the atlas "TitleIcon"
+// and, in the main set, one map template "Map<n>" a chapter (tools/ChapterPictures.cpp).
+bool GenerateChapterPictures(const ContentSetTables& set, const std::filesystem::path& root, BundleListing& listing);
 
 }  // namespace assetgen

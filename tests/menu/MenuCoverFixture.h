@@ -12,6 +12,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "framework/screens/VUIMgr.h"
 #include "framework/startup/StartUpTypes.h"
 #include "menu/MenuNames.h"
 #include "menu/MenuPageMediator.h"
@@ -42,6 +43,17 @@ protected:
         ASSERT_NE(rect, nullptr);
         input.Click(rect->screenRect().center());
         while (input.pendingFrames() > 0) Step();
+        Step();
+    }
+
+    // The cover tapped away and the notice board put away, as its OK does.
+    void OpenTitlePages() {
+        mediator->TapNextPage();
+        RunFor(5);
+        auto* ui = game::VUIMgr::Instance();
+        ASSERT_TRUE(ui->IsActive(game::kNoticePanelName));
+        ui->Close(game::kNoticePanelName);
+        page->mainMenuCg->blocksRaycasts = true;
         Step();
     }
 

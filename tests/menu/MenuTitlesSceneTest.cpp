@@ -22,16 +22,6 @@ class MenuTitlesSceneTest : public MenuCoverFixture {
 protected:
     MenuTitlesSceneTest() { game::RegisterMenuScenes(context->scenes()); }
 
-    // The cover tapped away and the notice board put away, as its OK does.
-    void OpenTitlePages() {
-        mediator->TapNextPage();
-        RunFor(5);
-        auto* ui = game::VUIMgr::Instance();
-        ASSERT_TRUE(ui->IsActive(game::kNoticePanelName));
-        ui->Close(game::kNoticePanelName);
-        page->mainMenuCg->blocksRaycasts = true;
-        Step();
-    }
     static engine::Vector2 CentreOf(const engine::Component& widget) {
         return engine::ui::AsRectTransform(&widget.transform())->screenRect().center();
     }

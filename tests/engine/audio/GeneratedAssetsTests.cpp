@@ -202,8 +202,10 @@ TEST_F(GeneratedAssetsTest, BlockBundlesListTheirTemplatesAndMeshes) {
         int templates = 0, meshes = 0, mains = 0;
         for (const std::string& path : bundle->GetAllAssetNames()) {
             SCOPED_TRACE(path);
+            const bool block = path.rfind("plank_", 0) == 0 || path.rfind("mate_", 0) == 0;
             if (bundle->KindOf(path) == engine::Template::kAssetKind) {
-                ++templates;
+                // The chapters' map templates are not blocks.
+                templates += block;
                 mains += path.rfind("plank_", 0) == 0;
                 EXPECT_TRUE(bundle->LoadAsset<engine::Template>(path));
             } else if (bundle->KindOf(path) == engine::Mesh::kAssetKind) {
@@ -211,6 +213,9 @@ TEST_F(GeneratedAssetsTest, BlockBundlesListTheirTemplatesAndMeshes) {
                 auto mesh = bundle->LoadAsset<engine::Mesh>(path);
                 ASSERT_TRUE(mesh);
                 EXPECT_EQ(mesh->vertexCount() % 4, 0);  // whole faces of cells
+            } else {
+                // The level and chapter pictures, and the map glow's material.
+                EXPECT_TRUE(bundle->LoadAsset(path));
             }
         }
         EXPECT_GE(templates, 6);

@@ -16,7 +16,8 @@ float Coverage(int px, int py, const std::vector<vec2>& poly) {
     int inside = 0;
     for (int sy = 0; sy < kSamples; ++sy)
         for (int sx = 0; sx < kSamples; ++sx) {
-            const vec2 p(px + (sx + 0.5f) / kSamples, py + (sy + 0.5f) / kSamples);
+            const vec2 p(static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSamples,
+                         static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSamples);
             int sign = 0;
             bool in = true;
             for (std::size_t i = 0; i < poly.size() && in; ++i) {
@@ -38,7 +39,8 @@ void FillPolygon(Canvas& canvas, const Window& w, const std::vector<vec2>& poly,
     for (const vec2& p : poly) lo = glm::min(lo, p), hi = glm::max(hi, p);
     for (int y = std::max(0, static_cast<int>(lo.y)); y < std::min(w.height, static_cast<int>(hi.y) + 1); ++y)
         for (int x = std::max(0, static_cast<int>(lo.x)); x < std::min(w.width, static_cast<int>(hi.x) + 1); ++x)
-            if (const float c = Coverage(x, y, poly); c > 0) canvas.at(w.ox + x, w.oy + y) = Over(canvas.at(w.ox + x, w.oy + y), color, c);
+            if (const float c = Coverage(x, y, poly); c > 0)
+                canvas.at(w.ox + x, w.oy + y) = Over(canvas.at(w.ox + x, w.oy + y), color, c);
 }
 
 void Line(Canvas& canvas, const Window& w, vec2 a, vec2 b, float width, const Rgba& color) {
@@ -50,11 +52,13 @@ void Line(Canvas& canvas, const Window& w, vec2 a, vec2 b, float width, const Rg
 }
 
 void Disc(Canvas& canvas, const Window& w, vec2 centre, float radius, const Rgba& color, float inner) {
-    const int x0 = std::max(0, static_cast<int>(centre.x - radius) - 1), x1 = std::min(w.width, static_cast<int>(centre.x + radius) + 2);
-    const int y0 = std::max(0, static_cast<int>(centre.y - radius) - 1), y1 = std::min(w.height, static_cast<int>(centre.y + radius) + 2);
+    const int x0 = std::max(0, static_cast<int>(centre.x - radius) - 1);
+    const int x1 = std::min(w.width, static_cast<int>(centre.x + radius) + 2);
+    const int y0 = std::max(0, static_cast<int>(centre.y - radius) - 1);
+    const int y1 = std::min(w.height, static_cast<int>(centre.y + radius) + 2);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            const float d = glm::length(vec2(x + 0.5f, y + 0.5f) - centre);
+            const float d = glm::length(vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - centre);
             float c = std::clamp(radius + 0.5f - d, 0.f, 1.f);
             if (inner > 0) c = std::min(c, std::clamp(d - inner + 0.5f, 0.f, 1.f));
             if (c > 0) canvas.at(w.ox + x, w.oy + y) = Over(canvas.at(w.ox + x, w.oy + y), color, c);
@@ -81,8 +85,9 @@ void DrawCells(Canvas& canvas, const Window& w, const Cells& b, const CellLook& 
                             c & 4 ? static_cast<float>(b.nz) : 0.f);
         lo = glm::min(lo, p), hi = glm::max(hi, p);
     }
-    const float unit = std::min((w.width - 2 * margin) / (hi.x - lo.x), (w.height - 2 * margin) / (hi.y - lo.y));
-    const vec2 origin = vec2(w.width / 2.f, w.height / 2.f) - (lo + hi) / 2.f * unit;
+    const float unit = std::min((static_cast<float>(w.width) - 2 * margin) / (hi.x - lo.x),
+                                (static_cast<float>(w.height) - 2 * margin) / (hi.y - lo.y));
+    const vec2 origin = vec2(static_cast<float>(w.width), static_cast<float>(w.height)) / 2.f - (lo + hi) / 2.f * unit;
     auto project = [&](float x, float y, float z) { return origin + flat(x, y, z) * unit; };
     auto face = [&](const std::vector<vec2>& quad, const Rgba& colour, float alpha) {
         FillPolygon(canvas, w, quad, {colour.r, colour.g, colour.b, colour.a * alpha});
