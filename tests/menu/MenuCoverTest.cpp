@@ -147,7 +147,9 @@ TEST_F(MenuCoverTest, APollAnswerOfOneLightsTheHomeDotAndEachLoginKeepsOnePoll) 
     EXPECT_FLOAT_EQ(DotOf(page->btn_popup), 1.f);
     EXPECT_FLOAT_EQ(DotOf(page->btn_home), 1.f);
 
-    RunFor(1200);
+    // Twenty minutes in quarter-second frames (within the clock's largest step): the poll's waits
+    // are timers, not frame counts.
+    context->RunFor(1200, 0.25f);
     EXPECT_EQ(LineCount("[CheckHomePoint] request: "), 3) << "one poll runs on, every 900 to 1199 s";
 }
 
