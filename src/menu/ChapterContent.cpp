@@ -8,6 +8,7 @@
 #include "engine/assets/Template.h"
 #include "engine/log/Log.h"
 #include "framework/managers/GlobalMgr.h"
+#include "menu/MenuChapterNames.h"
 #include "framework/managers/ResMgr.h"
 #include "framework/screens/UtilPopup.h"
 #include "menu/TemplateChildren.h"
@@ -23,6 +24,10 @@ int CurrentSet() {
 bool ChineseTexts() { return GameSettingData::IsChineseLanguage(); }
 
 std::string_view ByLanguage(std::string_view chinese, std::string_view latin) { return ChineseTexts() ? chinese : latin; }
+
+std::string_view ListCellTemplate() {
+    return CurrentSet() == 1 ? kCellViewAsset : ByLanguage(kCellViewAsset, kCellViewLatinAsset);
+}
 
 const ChapterConfig* Chapter(int index) {
     const auto& table = GameConfigs::Get().mainConfig;

@@ -18,6 +18,8 @@ int CurrentSet();
 bool ChineseTexts();
 // The first of a pair of template names under the Chinese languages, the second otherwise.
 std::string_view ByLanguage(std::string_view chinese, std::string_view latin);
+// The chapter list's cell template: the expansion's one cell, or the main set's by language.
+std::string_view ListCellTemplate();
 
 // The chapter of the current set at that index; null outside the table.
 const ChapterConfig* Chapter(int index);

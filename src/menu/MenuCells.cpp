@@ -27,6 +27,7 @@
 #include "menu/TemplateChildren.h"
 #include "menu/MenuNames.h"
 #include "menu/MenuPageMediator.h"
+#include "menu/MenuPageWidgets.h"
 #include "menu/MenuTitleNames.h"
 #include "menu/SubCellView.h"
 
@@ -36,22 +37,12 @@ namespace {
 
 using engine::GameObject;
 using engine::Ref;
-
-void PlaySound(std::string_view id) {
-    if (auto* audio = AudioMgr::Instance()) audio->PlaySound(id);
-}
-
-bool Tweening(std::string_view id) {
-    auto* tweens = engine::TweenManager::Current();
-    return tweens && tweens->IsTweening(id);
-}
+using menu_page::PlaySound;
+using menu_page::SetText;
+using menu_page::Tweening;
 
 void PauseBackKey() {
     if (auto* global = GlobalMgr::Instance()) global->PauseEscapeKey();
-}
-
-void SetText(const Ref<engine::ui::Text>& text, std::string value) {
-    if (text) text->SetText(std::move(value));
 }
 
 // The button a cell (or one of its items) is pressed by: on the object itself or below it.

@@ -42,7 +42,10 @@ namespace {
 using engine::GameObject;
 using engine::Ref;
 using menu_page::GroupOf;
+using menu_page::PlaySound;
 using menu_page::SetInput;
+using menu_page::SetText;
+using menu_page::Tweens;
 
 // The main set's chapter list: a front border, chapter cells of three, an end border.
 constexpr int kChaptersPerCell = 3;
@@ -56,16 +59,6 @@ constexpr int kEndBorderImages = 9;
 constexpr int kStripCell = 380;
 
 GlobalMgr* Global() { return GlobalMgr::Instance(); }
-engine::TweenManager* Tweens() { return engine::TweenManager::Current(); }
-
-void PlaySound(std::string_view id) {
-    if (auto* audio = AudioMgr::Instance()) audio->PlaySound(id);
-}
-
-void SetText(const Ref<engine::ui::Text>& text, std::string value) {
-    if (text) text->SetText(std::move(value));
-}
-
 int MainChapterCells(int chapters) {
     return chapters / kChaptersPerCell + (chapters % kChaptersPerCell != 0 ? 3 : 2);
 }
@@ -105,8 +98,6 @@ Ref<Cell> TakeCell(engine::ui::ListView& list, std::string_view templateName) {
     return cell;
 }
 
-std::string_view MainCellTemplate() { return chapters::ByLanguage(kCellViewAsset, kCellViewLatinAsset); }
-
 }  // namespace
 
 // The list's data ---------------------------------------------------------------------------------
@@ -118,7 +109,7 @@ void MenuPageMediator::InitChapterList() {
 int MenuPageMediator::GetNumberOfCells(engine::ui::ListView&) {
     // Without its cell template a set shows an empty list rather than holes.
     switch (chapters::CurrentSet()) {
-        case 0: return chapters::RequireContentTemplate(MainCellTemplate()) ? MainChapterCells(chapters::ChapterCount()) : 0;
+        case 0: return chapters::RequireContentTemplate(chapters::ListCellTemplate()) ? MainChapterCells(chapters::ChapterCount()) : 0;
         case 1: return chapters::RequireContentTemplate(kCellViewAsset) ? chapters::ChapterCount() : 0;
         default: return 0;
     }
@@ -144,7 +135,7 @@ Ref<engine::ui::ListViewCell> MenuPageMediator::GetCellView(engine::ui::ListView
         return cell;
     }
     if (set != 0) return {};
-    const std::string_view templateName = MainCellTemplate();
+    const std::string_view templateName = chapters::ListCellTemplate();
     Ref<LevelCellView> cell = TakeCell<LevelCellView>(list, templateName);
     if (!cell) return {};
     GameObject& go = cell->gameObject();

@@ -53,21 +53,17 @@ using engine::Ref;
 using engine::Transform;
 using engine::ui::CanvasGroup;
 using menu_page::GroupOf;
+using menu_page::PlaySound;
 using menu_page::SetInput;
-
-engine::TweenManager* Tweens() { return engine::TweenManager::Current(); }
+using menu_page::Tweening;
+using menu_page::Tweens;
 
 void KillTween(std::string_view id, bool complete = false) {
     if (auto* tweens = Tweens()) tweens->Kill(id, complete);
 }
 
-bool Tweening(std::string_view id) {
-    auto* tweens = Tweens();
-    return tweens && tweens->IsTweening(id);
-}
-
-void PlaySound(std::string_view id, bool loop = false) {
-    if (auto* audio = AudioMgr::Instance()) audio->PlaySound(id, loop);
+void SetNamedActive(const Transform* from, std::string_view path, std::string_view templateName, bool active) {
+    if (from) chapters::ShowChild(from->gameObject(), path, templateName, active);
 }
 
 void StopSound(std::string_view id) {
@@ -94,10 +90,6 @@ bool IsPlayableLevel(int id) {
 // (TemplateChildren.h), and the step that needs it is skipped.
 constexpr std::string_view kMenuSceneTemplate = "MenuScene";
 
-std::string_view ListCellTemplate() {
-    return DlcType() == 1 ? kCellViewAsset : chapters::ByLanguage(kCellViewAsset, kCellViewLatinAsset);
-}
-
 std::string_view StripCellTemplate() { return chapters::ByLanguage(kLevelCellAsset, kLevelCellLatinAsset); }
 
 std::string MapTemplate() { return std::string(kMapAssetPrefix) + std::to_string(UserData::Get().mapId + 1); }
@@ -116,9 +108,6 @@ Ref<engine::GameObject> FindNamedObject(const Transform* from, std::string_view 
     return at ? Ref<engine::GameObject>(&at->gameObject()) : Ref<engine::GameObject>();
 }
 
-void SetNamedActive(const Transform* from, std::string_view path, std::string_view templateName, bool active) {
-    if (Transform* at = FindNamed(from, path, templateName)) at->gameObject().SetActive(active);
-}
 
 std::string ActiveSceneName() {
     auto* scenes = engine::SceneManager::Current();
@@ -588,17 +577,17 @@ void MenuPageMediator::OnButtonDownMap() {
     if (MenuProxy::GetStarCount(left) > p.lastMapStar && UserData::AllStarFinish(left)) {
         const std::string path = std::string(kListContentName) + "/" + std::to_string(p.finishMapIdx / 3) + "/" +
                                  std::to_string(p.finishMapIdx % 3);
-        if (Transform* item = v.scroller ? FindNamed(&v.scroller->transform(), path, ListCellTemplate()) : nullptr) {
+        if (Transform* item = v.scroller ? FindNamed(&v.scroller->transform(), path, chapters::ListCellTemplate()) : nullptr) {
             p.lastMapAni = item->gameObject().GetComponent<engine::ClipPlayer>();
-            SetNamedActive(item, kFinishFlagName, ListCellTemplate(), false);
+            SetNamedActive(item, kFinishFlagName, chapters::ListCellTemplate(), false);
             perfect = true;
         }
     }
     if (p.mainLockFlag) {
         if (user.mapId < ChapterCount()) {
             if (const Transform* next = ObjectOf(p.nextMapAni)) {
-                SetNamedActive(next, kItemMaskName, ListCellTemplate(), true);
-                SetNamedActive(next, kTextLockName, ListCellTemplate(), false);
+                SetNamedActive(next, kItemMaskName, chapters::ListCellTemplate(), true);
+                SetNamedActive(next, kTextLockName, chapters::ListCellTemplate(), false);
             }
         } else if (p.endFlag) {
             p.mainLockFlag = false;
@@ -633,7 +622,7 @@ void MenuPageMediator::DownMapSequence(bool perfect) {
         sequence.InsertCallback(at, [next] {
             PlayClip(next, kItemUnlockClip);
             PlaySound(kUnlockSound);
-            if (const Transform* item = ObjectOf(next)) SetNamedActive(item, "Lock/LockImgFlag", ListCellTemplate(), false);
+            if (const Transform* item = ObjectOf(next)) SetNamedActive(item, "Lock/LockImgFlag", chapters::ListCellTemplate(), false);
         });
         at += 1.6f;
     }
@@ -664,7 +653,7 @@ void MenuPageMediator::DownMapSequence(bool perfect) {
         proxy_->endFlag = false;
         if (page_->scroller) {
             const std::string path = std::string(kListContentName) + "/" + std::string(kBoderBackEndName);
-            if (Transform* border = FindNamed(&page_->scroller->transform(), path, ListCellTemplate()))
+            if (Transform* border = FindNamed(&page_->scroller->transform(), path, chapters::ListCellTemplate()))
                 if (auto cell = border->gameObject().GetComponent<LevelCellView>()) RefreshEndBoder(*cell);
         }
         BackToTitle(false);
@@ -679,15 +668,15 @@ void MenuPageMediator::DownMapHandBack(bool perfect) {
     if (perfect && p.lastMapAni) {
         p.lastMapAni->Stop();
         const Transform* item = ObjectOf(p.lastMapAni);
-        SetNamedActive(item, kFinishName, ListCellTemplate(), false);
-        SetNamedActive(item, kFinishFlagName, ListCellTemplate(), true);
+        SetNamedActive(item, kFinishName, chapters::ListCellTemplate(), false);
+        SetNamedActive(item, kFinishFlagName, chapters::ListCellTemplate(), true);
     }
     if (p.mainLockFlag) {
         DisableParline();
         p.mainLockFlag = false;
         if (const Transform* next = ObjectOf(p.nextMapAni)) {
-            SetNamedActive(next, kItemMaskName, ListCellTemplate(), false);
-            SetNamedActive(next, kParLinePath, ListCellTemplate(), false);
+            SetNamedActive(next, kItemMaskName, chapters::ListCellTemplate(), false);
+            SetNamedActive(next, kParLinePath, chapters::ListCellTemplate(), false);
         }
         ShowRatingPrompt();
     }
@@ -795,7 +784,7 @@ void MenuPageMediator::FadeGlowColor(bool enable) {
 
 void MenuPageMediator::DisableParline() {
     if (!page_) return;
-    const std::string_view cellTemplate = ListCellTemplate();
+    const std::string_view cellTemplate = chapters::ListCellTemplate();
     const std::string_view stripTemplate = StripCellTemplate();
     if (Transform* list = ListContent(*page_))
         for (int i = 0; i < list->childCount(); ++i) {

@@ -53,16 +53,13 @@ namespace game {
 
 namespace {
 
+using menu_page::PlaySound;
 using menu_page::SetInput;
+using menu_page::SetText;
+using menu_page::Tweens;
 
 using engine::Ref;
 using GroupRef = engine::Ref<engine::ui::CanvasGroup>;
-
-engine::TweenManager* Tweens() { return engine::TweenManager::Current(); }
-
-void PlaySound(std::string_view id, bool loop = false) {
-    if (auto* audio = AudioMgr::Instance()) audio->PlaySound(id, loop);
-}
 
 void PlayMusic(std::string_view id, bool loop) {
     if (auto* audio = AudioMgr::Instance()) audio->PlayMusic(id, loop);
@@ -90,10 +87,6 @@ Ref<engine::GameObject> ChildObject(const engine::Component* of, std::string_vie
 
 void SetActive(const engine::Component* of, bool active) {
     if (of) of->gameObject().SetActive(active);
-}
-
-void SetText(const Ref<engine::ui::Text>& text, std::string value) {
-    if (text) text->SetText(std::move(value));
 }
 
 bool PanelOpen(std::string_view name) {
