@@ -508,7 +508,7 @@ TEST(LevelTitleWrap, BreaksOnceBeforeTheWordThatPassesTwentySixCharacters) {
 // The expansion ------------------------------------------------------------------------------------
 
 TEST_F(ChaptersTest, AnExpansionChapterBeyondTheOneReachedIsLocked) {
-    SetChapters({{1101, 1102}, {1201, 1202}, {1301, 1302}});
+    SetChapters({{3101, 3102}, {3201, 3202}, {3301, 3302}});
     UserData::Get().saveData.dlcType = 1;
     GlobalMgr::Instance()->dlcType = 1;
     UserData::Get().saveData.craftData[1].mainTitleIdx = 1;
@@ -524,7 +524,7 @@ TEST_F(ChaptersTest, AnExpansionChapterBeyondTheOneReachedIsLocked) {
         auto cell = ListCell<DLCellView>(r.index);
         ASSERT_TRUE(cell);
         EXPECT_EQ(cell->gameObject().name(), std::to_string(r.index));
-        EXPECT_EQ(cell->configIdx, 1101 + 100 * r.index);
+        EXPECT_EQ(cell->configIdx, 3101 + 100 * r.index);
         EXPECT_EQ(cell->unlock, r.open);
         const auto* content = cell->transform().Find("Content");
         const auto* lock = cell->transform().Find("Lock");

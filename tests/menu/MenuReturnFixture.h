@@ -133,8 +133,8 @@ protected:
     }
     // The expansion's shape: each chapter one level, then its chapter-complete entry (id + 1).
     static void UseExpansionTable() {
-        SetChapters({{1101, 1102}, {1201, 1202}, {1301, 1302}, {1401, 1402}});
-        GlobalData::Get().configArray = {1101, 1201, 1301, 1401};
+        SetChapters({{3101, 3102}, {3201, 3202}, {3301, 3302}, {3401, 3402}});
+        GlobalData::Get().configArray = {3101, 3201, 3301, 3401};
     }
     void BuildList() {
         auto listObject = Full("List", &page->levelPage->transform());

@@ -191,7 +191,7 @@ TEST_P(DlcMapDownTest, TheLevelsFinishAndItsStarsPlayThenTheChapterCompleteEntry
     ReloadList();
     Expansion().mainTitleIdx = 1;
     Playing(1, 0);
-    Expansion().subTitleStar.at(static_cast<std::size_t>(Stage(1201))) = stars;
+    Expansion().subTitleStar.at(static_cast<std::size_t>(Stage(3201))) = stars;
     menu->subLockFlag = true;
     auto item = ListItem("Container/1");
     ASSERT_TRUE(item);
@@ -214,7 +214,7 @@ TEST_P(DlcMapDownTest, TheLevelsFinishAndItsStarsPlayThenTheChapterCompleteEntry
     EXPECT_EQ(menu->newMapId, -1);
     RunFor(0.2f);
     EXPECT_EQ(menu->newMapId, 1);
-    EXPECT_EQ(GlobalMgr::Instance()->nowLevel, 1202);
+    EXPECT_EQ(GlobalMgr::Instance()->nowLevel, 3202);
     EXPECT_EQ(GlobalMgr::Instance()->curCollectId, 2);
     EXPECT_FALSE(EscapeKeyOn());
     RunFor(2.5f);

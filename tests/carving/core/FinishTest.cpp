@@ -149,7 +149,7 @@ TEST_P(FinishTravelTest, AFailedPartTravelsUntilTheContactOrThePlannedDistance) 
 INSTANTIATE_TEST_SUITE_P(Rows, FinishTravelTest,
                          testing::Values(TravelRow{"main set, nothing in the way: 0.38 and 0.12", 0, 101, false, 0.5f},
                                          TravelRow{"main set, a wall at 0.1: 0.5 - 13 x 0.03", 0, 101, true, 0.11f},
-                                         TravelRow{"expansion, nothing in the way", 1, 1101, false, 0.38f}),
+                                         TravelRow{"expansion, nothing in the way", 1, 3101, false, 0.38f}),
                          [](const testing::TestParamInfo<TravelRow>& info) {
                              return std::string(info.param.set == 0 ? "Main" : "Expansion") + (info.param.wall ? "Wall" : "Free");
                          });
@@ -392,8 +392,8 @@ TEST_F(FinishTest, ThePressTakesBackAPendingCutAndFadesThePanels) {
 // On the first level of the expansion the block and the first sub part turn see-through at the
 // start of the test.
 TEST_F(FinishTest, OnTheFirstExpansionLevelTheBlockAndFirstPartTurnSeeThrough) {
-    game::GlobalData::Get().stageIdToId = {{1101, 1}};
-    auto page = Play(1, 1101);
+    game::GlobalData::Get().stageIdToId = {{3101, 1}};
+    auto page = Play(1, 3101);
     ASSERT_TRUE(page);
     auto& proxy = *page->proxy();
     ASSERT_TRUE(proxy.hideMat);
@@ -410,7 +410,7 @@ TEST_F(FinishTest, OnTheFirstExpansionLevelTheBlockAndFirstPartTurnSeeThrough) {
 // the block, where the watch stops and freezes it.
 TEST_F(FinishTest, InPhysicsModeAFailedPartMovesAsABodyUntilItMeetsTheBlock) {
     UseBullet();
-    auto page = Play(1, 1301);
+    auto page = Play(1, 3301);
     ASSERT_TRUE(page);
     ASSERT_TRUE(Config(*page).PhysicsMode);
     page->OnFinishClick();
@@ -448,7 +448,7 @@ TEST_F(FinishTest, InPhysicsModeAFailedPartMovesAsABodyUntilItMeetsTheBlock) {
 // second until it meets something or moves away, and is frozen where it settled.
 TEST_F(FinishTest, InPhysicsModeAFailedBlockMovesAsABodyAndIsFrozenWhereItSettles) {
     UseBullet();
-    auto page = Play(1, 1301);
+    auto page = Play(1, 3301);
     ASSERT_TRUE(page);
     auto& config = Config(*page);
     config.ExecuteOrder = "M";

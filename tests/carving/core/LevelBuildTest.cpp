@@ -315,10 +315,10 @@ TEST_F(LevelBuildTest, ALevelWithoutItsRecordGoesBackToTheMapInsteadOfHanging) {
 // The level's number within its set comes from the stage table: the expansion's first level gets
 // its see-through materials, and a level played from the menu its hint allowance.
 TEST_F(LevelBuildTest, TheStageTableTellsTheFirstExpansionLevelAndTheHintAllowance) {
-    game::GlobalData::Get().stageIdToId = {{1101, 1}, {1301, 2}};
+    game::GlobalData::Get().stageIdToId = {{3101, 1}, {3301, 2}};
     game::GameConfigs::Get().stageConfig = *engine::ParseJson(R"({"1": {"tip": 3}, "2": {"tip": 5}})", "test");
     engine::mvc::Facade::Current()->RegisterProxy(std::make_shared<engine::mvc::Proxy>(std::string(game::kMenuProxyName)));
-    ASSERT_TRUE(PlayLevel(1, 1101));
+    ASSERT_TRUE(PlayLevel(1, 3101));
     auto first = Proxy();
     ASSERT_TRUE(first->hideMat);
     EXPECT_EQ(first->hideMat->shaderName, "Wood/AlphaHide");
@@ -327,7 +327,7 @@ TEST_F(LevelBuildTest, TheStageTableTellsTheFirstExpansionLevelAndTheHintAllowan
     EXPECT_EQ(first->questUsageLimit, 3);
     EXPECT_EQ(first->helpDic.at(0), (std::vector<std::string>{"6_1", "6_2"}));
     Leave(1);
-    ASSERT_TRUE(PlayLevel(1, 1301));
+    ASSERT_TRUE(PlayLevel(1, 3301));
     EXPECT_FALSE(Proxy()->hideMat);
     EXPECT_TRUE(Proxy()->hideSubMat.empty());
     EXPECT_EQ(Proxy()->questUsageLimit, 5);
