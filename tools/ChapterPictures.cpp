@@ -278,6 +278,8 @@ Canvas Halo(const Canvas& piece) {
                 to[static_cast<std::size_t>(y * n + x)] = grow ? m : sum / static_cast<float>(2 * r + 1);
             }
     };
+    // Wide enough that a compact piece (the cabinet, a solid box) still shows a rim of glow
+    // beyond its edges, not a hairline.
     pass(a, b, 16, true, true);
     pass(b, a, 16, false, true);
     for (int round = 0; round < 2; ++round) {
