@@ -71,9 +71,27 @@ void DrawDovetail(Canvas& canvas) {
         }
 }
 
+// 8: a mitred frame corner: the rail and the stile meet on a line from the outer corner to the
+// inner one, each piece's grain running along its own length up to that line.
+void DrawMitre(Canvas& canvas) {
+    constexpr int kFrom = 40, kInner = 150, kOuter = 206;
+    for (int y = kFrom; y < kOuter; ++y)
+        for (int x = kFrom; x < kOuter; ++x) {
+            const bool rail = y >= kInner && (x < kInner || y > x), stile = x >= kInner && (y < kInner || x >= y);
+            if (!rail && !stile) continue;
+            // The mitre is inked as wide as the edges, measured across the diagonal.
+            const bool onMitre = x >= kInner && y >= kInner && std::abs(x - y) * 0.7071f < 1.5f;
+            const bool edge = onMitre || kOuter - 1 - x < 3 || kOuter - 1 - y < 3 || (rail && (x - kFrom < 3 || y - kInner < 3)) ||
+                              (stile && (y - kFrom < 3 || x - kInner < 3));
+            const Rgba& wood = rail ? kLight : kDark;
+            const bool grain = (rail ? y : x) % 9 == 0;
+            canvas.at(x, y) = edge ? kLine : (grain ? Over(wood, kLine, 0.18f) : wood);
+        }
+}
+
 // The joints that are not rectangles alone, each drawn by a function of its own; their pictures
 // are numbered on after the boxes'.
-const std::vector<void (*)(Canvas&)> kDrawnJoints{DrawDovetail};
+const std::vector<void (*)(Canvas&)> kDrawnJoints{DrawDovetail, DrawMitre};
 
 // The card: paper inside a rounded square, clear outside it, its edge smoothed over a pixel.
 void FillCard(Canvas& canvas) {
