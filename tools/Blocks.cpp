@@ -11,29 +11,29 @@
 //    "levels": [101, 102]}
 // A template without "layers" is a main block: every cell of nx x ny x nz, named by its number
 // (x fastest, then y, then z, from 1). One with "layers" is a sub part: one entry per z, each a
-// list of rows from y = 0 up, each row a string along x, '#' for a cell. A sub part gets its
-// visible body (named as the template: its outer faces as one mesh), its cells ("COL_<n>",
-// shown by nobody, hit by ray casts) and its outline mesh ("Outline", the same shell, whose fold
-// edges the game draws). Cells are centred on the template's origin.
+// list of rows from y = 0 up, each row a string along x, '#' for a cell, 'L' 'J' '7' 'F' for a
+// half cell (Blocks.h). A sub part gets its visible body (named as the template: its outer faces
+// as one mesh), its cells ("COL_<n>", shown by nobody, hit by ray casts and, in physics mode,
+// the shapes of its rigid body; a half cell's is the half) and its outline mesh ("Outline", the
+// same shell, whose fold edges the game draws). Cells are centred on the template's origin.
+#include "Blocks.h"
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "Generators.h"
-#include "engine/render/Mesh.h"
 
 namespace assetgen {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+using blocks::kCell;
 
-constexpr float kCell = 0.03f;
 constexpr int kMaxCells = 16;  // per axis, as the game's level check allows
-constexpr const char* kCellMeshRef = "share/runtime:meshes/cell";
 
 double Round4(double v) {
     const double r = std::round(v * 10000.0) / 10000.0;
@@ -50,6 +50,8 @@ Json MeshJson(const std::vector<engine::Vector3>& vertices, const std::vector<en
     return {{"vertices", v}, {"normals", n}, {"uv", t}, {"triangles", tri}};
 }
 
+Json MeshJson(const engine::Mesh& mesh) { return MeshJson(mesh.vertices(), mesh.normals(), mesh.uv(), mesh.triangles()); }
+
 bool WriteJson(const std::filesystem::path& file, const Json& j) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -58,20 +60,134 @@ bool WriteJson(const std::filesystem::path& file, const Json& j) {
     return static_cast<bool>(out);
 }
 
-struct Shape {
-    std::string name;
-    int nx = 0, ny = 0, nz = 0;
-    std::vector<bool> cells;  // x fastest
-    bool sub = false;
-    bool Has(int x, int y, int z) const {
-        return x >= 0 && y >= 0 && z >= 0 && x < nx && y < ny && z < nz && cells[static_cast<std::size_t>(x + nx * (y + ny * z))];
+// A cell seen on its +Z face is four triangles about the centre, one toward each side; a whole
+// cell holds all four, a half cell the two on the sides of its kept corner. Whether two cells
+// touch or cover one another across a face is then a question of these quarters.
+enum Quarter : unsigned { kBottom = 1, kRight = 2, kTop = 4, kLeft = 8, kWhole = 15 };
+
+unsigned QuartersOf(char letter) {
+    switch (letter) {
+        case '#': return kWhole;
+        case 'L': return kBottom | kLeft;
+        case 'J': return kBottom | kRight;
+        case '7': return kTop | kRight;
+        case 'F': return kTop | kLeft;
+        default: return 0;
     }
-    engine::Vector3 Centre(int x, int y, int z) const {
-        return {(static_cast<float>(x) - 0.5f * static_cast<float>(nx - 1)) * kCell,
-                (static_cast<float>(y) - 0.5f * static_cast<float>(ny - 1)) * kCell,
-                (static_cast<float>(z) - 0.5f * static_cast<float>(nz - 1)) * kCell};
+}
+
+bool IsHalf(char letter) { return letter != '#' && QuartersOf(letter) != 0; }
+
+// The corner a half keeps, as signs of x and y.
+engine::Vector2 KeptCorner(char letter) {
+    const unsigned q = QuartersOf(letter);
+    return {q & kRight ? 1.f : -1.f, q & kTop ? 1.f : -1.f};
+}
+
+// The cube's faces in its own order, with the step to the neighbour each one faces.
+constexpr int kStep[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+// The quarter a side face stands on; the +Z and -Z faces hold every quarter the cell has.
+constexpr unsigned kFaceQuarter[6] = {kRight, kLeft, kTop, kBottom, 0, 0};
+constexpr unsigned kFacingQuarter[6] = {kLeft, kRight, kBottom, kTop, 0, 0};
+
+struct MeshBuilder {
+    std::vector<engine::Vector3> vertices, normals;
+    std::vector<engine::Vector2> uv;
+    std::vector<int> triangles;
+    void Add(const std::vector<engine::Vector3>& corners, const engine::Vector3& normal, const std::vector<engine::Vector2>& uvs,
+             const engine::Vector3& at) {
+        const int base = static_cast<int>(vertices.size());
+        for (std::size_t c = 0; c < corners.size(); ++c) {
+            vertices.push_back(corners[c] + at);
+            normals.push_back(normal);
+            uv.push_back(uvs[c]);
+        }
+        for (int i = 1; i + 1 < static_cast<int>(corners.size()); ++i) triangles.insert(triangles.end(), {base, base + i, base + i + 1});
+    }
+    std::shared_ptr<engine::Mesh> Make() {
+        auto mesh = std::make_shared<engine::Mesh>();
+        mesh->SetVertices(std::move(vertices));
+        mesh->SetNormals(std::move(normals));
+        mesh->SetUV(std::move(uv));
+        mesh->SetTriangles(std::move(triangles));
+        return mesh;
     }
 };
+
+const engine::Mesh& CanonicalCell() {
+    static const std::shared_ptr<engine::Mesh> cell = engine::Mesh::CreateCube(kCell);
+    return *cell;
+}
+
+// The faces of one cell that its neighbours (`neighbour(face)`, '.' for none) do not cover whole.
+// A side face stands whole or not at all, and the neighbour covers it when it stands on the
+// facing quarter; a +Z or -Z face is covered by a neighbour holding all of its quarters; the cut
+// of a half is never covered, since its other half is not in the shape.
+template <typename Neighbour>
+void AddCellFaces(MeshBuilder& out, char letter, const engine::Vector3& at, Neighbour neighbour) {
+    const engine::Mesh& cell = CanonicalCell();
+    const unsigned own = QuartersOf(letter);
+    const engine::Vector2 kept = KeptCorner(letter);
+    for (int face = 0; face < 6; ++face) {
+        const unsigned other = QuartersOf(neighbour(face));
+        const bool side = kFaceQuarter[face] != 0;
+        if (side && (!(own & kFaceQuarter[face]) || (other & kFacingQuarter[face]))) continue;
+        if (!side && (other & own) == own) continue;
+        std::vector<engine::Vector3> corners;
+        std::vector<engine::Vector2> uvs;
+        for (int c = 0; c < 4; ++c) {
+            const auto i = static_cast<std::size_t>(face * 4 + c);
+            corners.push_back(cell.vertices()[i]);
+            uvs.push_back(cell.uv()[i]);
+        }
+        if (!side && IsHalf(letter)) {
+            // The corner across the cut goes; the other three keep the quad's turn.
+            std::size_t away = 0;
+            for (std::size_t c = 0; c < 4; ++c)
+                if (corners[c].x * kept.x < 0 && corners[c].y * kept.y < 0) away = c;
+            std::vector<engine::Vector3> tri;
+            std::vector<engine::Vector2> triUv;
+            for (std::size_t c = 1; c < 4; ++c) {
+                tri.push_back(corners[(away + c) % 4]);
+                triUv.push_back(uvs[(away + c) % 4]);
+            }
+            corners = std::move(tri);
+            uvs = std::move(triUv);
+        }
+        out.Add(corners, cell.normals()[static_cast<std::size_t>(face * 4)], uvs, at);
+    }
+    if (!IsHalf(letter)) return;
+    // The cut: the diagonal plane through the centre, facing away from the kept corner, laid out
+    // as the cube lays out a face (right as seen from outside, then up along z).
+    const float h = kCell / 2;
+    const engine::Vector3 normal = glm::normalize(engine::Vector3(-kept.x, -kept.y, 0));
+    const engine::Vector3 up(0, 0, 1);
+    const engine::Vector3 right = glm::cross(up, -normal);
+    std::vector<engine::Vector3> corners;
+    for (const auto& [r, u] : {std::pair{-1.f, -1.f}, {-1.f, 1.f}, {1.f, 1.f}, {1.f, -1.f}}) {
+        const engine::Vector3 p = r * right + u * up;
+        // Exactly the cube's corners, so that the faces of the shell meet edge to edge.
+        corners.push_back({p.x < 0 ? -h : h, p.y < 0 ? -h : h, p.z < 0 ? -h : h});
+    }
+    out.Add(corners, normal, {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, at);
+}
+
+Json CellObject(const std::string& name, const engine::Vector3& at, const char* layer, const std::string& mesh = blocks::kCellMeshRef) {
+    return {{"name", name},
+            {"layer", layer},
+            {"transform", {{"position", {Round4(at.x), Round4(at.y), Round4(at.z)}}}},
+            {"components", Json::array({{{"type", "MeshFilter"}, {"props", {{"mesh", mesh}}}}, {{"type", "MeshRenderer"}}})}};
+}
+
+}  // namespace
+
+namespace blocks {
+
+engine::Vector3 Shape::Centre(int x, int y, int z) const {
+    return {(static_cast<float>(x) - 0.5f * static_cast<float>(nx - 1)) * kCell,
+            (static_cast<float>(y) - 0.5f * static_cast<float>(ny - 1)) * kCell,
+            (static_cast<float>(z) - 0.5f * static_cast<float>(nz - 1)) * kCell};
+}
 
 bool ReadShape(const Json& entry, Shape& shape, std::string& why) {
     if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) return why = "a template needs a name", false;
@@ -83,7 +199,7 @@ bool ReadShape(const Json& entry, Shape& shape, std::string& why) {
     shape.nz = size[2].get<int>();
     for (int n : {shape.nx, shape.ny, shape.nz})
         if (n < 1 || n > kMaxCells) return why = shape.name + ": a size is outside 1..16", false;
-    shape.cells.assign(static_cast<std::size_t>(shape.nx * shape.ny * shape.nz), true);
+    shape.cells.assign(static_cast<std::size_t>(shape.nx * shape.ny * shape.nz), '#');
     if (!entry.contains("layers")) return true;
     shape.sub = true;
     const Json& layers = entry["layers"];
@@ -94,57 +210,71 @@ bool ReadShape(const Json& entry, Shape& shape, std::string& why) {
         for (int y = 0; y < shape.ny; ++y) {
             const std::string row = rows[static_cast<std::size_t>(y)].get<std::string>();
             if (static_cast<int>(row.size()) != shape.nx) return why = shape.name + ": a row has the wrong length", false;
-            for (int x = 0; x < shape.nx; ++x) shape.cells[static_cast<std::size_t>(x + shape.nx * (y + shape.ny * z))] = row[static_cast<std::size_t>(x)] == '#';
+            for (int x = 0; x < shape.nx; ++x) {
+                const char letter = row[static_cast<std::size_t>(x)];
+                if (letter != '.' && !QuartersOf(letter))
+                    return why = shape.name + ": '" + std::string(1, letter) + "' is no cell (# . L J 7 F)", false;
+                shape.cells[static_cast<std::size_t>(x + shape.nx * (y + shape.ny * z))] = letter;
+            }
         }
     }
     return true;
 }
 
-Json CellObject(const std::string& name, const engine::Vector3& at, const char* layer) {
-    return {{"name", name},
-            {"layer", layer},
-            {"transform", {{"position", {Round4(at.x), Round4(at.y), Round4(at.z)}}}},
-            {"components", Json::array({{{"type", "MeshFilter"}, {"props", {{"mesh", kCellMeshRef}}}}, {{"type", "MeshRenderer"}}})}};
-}
-
-// The faces of the shape's cells that face no other cell, each laid out as the cell's own face.
-std::shared_ptr<engine::Mesh> Shell(const Shape& shape, const engine::Mesh& cell) {
-    static constexpr int kStep[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    std::vector<engine::Vector3> vertices, normals;
-    std::vector<engine::Vector2> uv;
-    std::vector<int> triangles;
+std::shared_ptr<engine::Mesh> Shell(const Shape& shape) {
+    MeshBuilder out;
     for (int z = 0; z < shape.nz; ++z)
         for (int y = 0; y < shape.ny; ++y)
             for (int x = 0; x < shape.nx; ++x) {
-                if (!shape.Has(x, y, z)) continue;
-                for (int face = 0; face < 6; ++face) {
-                    if (shape.Has(x + kStep[face][0], y + kStep[face][1], z + kStep[face][2])) continue;
-                    const int base = static_cast<int>(vertices.size());
-                    for (int c = 0; c < 4; ++c) {
-                        const auto i = static_cast<std::size_t>(face * 4 + c);
-                        vertices.push_back(cell.vertices()[i] + shape.Centre(x, y, z));
-                        normals.push_back(cell.normals()[i]);
-                        uv.push_back(cell.uv()[i]);
-                    }
-                    for (int i : {0, 1, 2, 0, 2, 3}) triangles.push_back(base + i);
-                }
+                const char letter = shape.At(x, y, z);
+                if (letter == '.') continue;
+                AddCellFaces(out, letter, shape.Centre(x, y, z),
+                             [&](int face) { return shape.At(x + kStep[face][0], y + kStep[face][1], z + kStep[face][2]); });
             }
-    auto shell = std::make_shared<engine::Mesh>();
-    shell->SetVertices(std::move(vertices));
-    shell->SetNormals(std::move(normals));
-    shell->SetUV(std::move(uv));
-    shell->SetTriangles(std::move(triangles));
-    return shell;
+    return out.Make();
 }
 
-Json MeshJson(const engine::Mesh& mesh) { return MeshJson(mesh.vertices(), mesh.normals(), mesh.uv(), mesh.triangles()); }
+std::shared_ptr<engine::Mesh> HalfCell(char letter) {
+    if (!IsHalf(letter)) return nullptr;
+    MeshBuilder out;
+    AddCellFaces(out, letter, {0, 0, 0}, [](int) { return '.'; });
+    return out.Make();
+}
 
-}  // namespace
+Json TemplateTree(const Shape& shape, const std::string& bodyMeshRef) {
+    Json children = Json::array();
+    auto meshObject = [&](const std::string& name) {
+        return Json{{"name", name},
+                    {"layer", "Wood"},
+                    {"components", Json::array({{{"type", "MeshFilter"}, {"props", {{"mesh", bodyMeshRef}}}}, {{"type", "MeshRenderer"}}})}};
+    };
+    if (shape.sub) children.push_back(meshObject(shape.name));
+    for (int z = 0; z < shape.nz; ++z)
+        for (int y = 0; y < shape.ny; ++y)
+            for (int x = 0; x < shape.nx; ++x) {
+                const std::string number = std::to_string(1 + x + shape.nx * (y + shape.ny * z));
+                const char letter = shape.At(x, y, z);
+                if (!shape.sub)
+                    children.push_back(CellObject(number, shape.Centre(x, y, z), "Wood"));
+                else if (letter != '.')
+                    children.push_back(CellObject("COL_" + number, shape.Centre(x, y, z), "Wood",
+                                                  IsHalf(letter) ? "share/runtime:meshes/half_" + std::string(1, letter)
+                                                                 : std::string(kCellMeshRef)));
+            }
+    if (shape.sub) children.push_back(meshObject("Outline"));
+    return {{"name", shape.name}, {"layer", "Wood"}, {"children", children}};
+}
+
+}  // namespace blocks
 
 bool GenerateCellMesh(const std::filesystem::path& bundleDir, BundleListing& listing) {
-    const auto cell = engine::Mesh::CreateCube(kCell);
-    if (!WriteJson(bundleDir / "meshes/cell.json", MeshJson(*cell))) return false;
+    if (!WriteJson(bundleDir / "meshes/cell.json", MeshJson(CanonicalCell()))) return false;
     listing.Add("meshes/cell", "Mesh", "meshes/cell.json");
+    for (const char* letter = blocks::kHalfLetters; *letter; ++letter) {
+        const std::string path = std::string("meshes/half_") + *letter;
+        if (!WriteJson(bundleDir / (path + ".json"), MeshJson(*blocks::HalfCell(*letter)))) return false;
+        listing.Add(path, "Mesh", path + ".json");
+    }
     return true;
 }
 
@@ -161,42 +291,20 @@ bool GenerateBlockTemplates(const std::filesystem::path& recipeFile, const std::
     std::error_code ec;
     std::filesystem::remove(dir / "bundle.json", ec);
     BundleListing listing{bundle};
-    const auto cell = engine::Mesh::CreateCube(kCell);
     for (const Json& entry : recipe.value("templates", Json::array())) {
-        Shape shape;
+        blocks::Shape shape;
         std::string why;
-        if (!ReadShape(entry, shape, why)) {
+        if (!blocks::ReadShape(entry, shape, why)) {
             std::fprintf(stderr, "joinery_assetgen: %s: %s\n", recipeFile.string().c_str(), why.c_str());
             return false;
         }
-        Json children = Json::array();
+        const std::string meshPath = "meshes/" + shape.name;
         if (shape.sub) {
-            const std::string meshPath = "meshes/" + shape.name;
-            if (!WriteJson(dir / (meshPath + ".json"), MeshJson(*Shell(shape, *cell)))) return false;
+            if (!WriteJson(dir / (meshPath + ".json"), MeshJson(*blocks::Shell(shape)))) return false;
             listing.Add(meshPath, "Mesh", meshPath + ".json");
-            const std::string meshRef = bundle + ":" + meshPath;
-            auto meshObject = [&](const std::string& name) {
-                return Json{{"name", name},
-                            {"layer", "Wood"},
-                            {"components", Json::array({{{"type", "MeshFilter"}, {"props", {{"mesh", meshRef}}}}, {{"type", "MeshRenderer"}}})}};
-            };
-            children.push_back(meshObject(shape.name));
-            for (int z = 0; z < shape.nz; ++z)
-                for (int y = 0; y < shape.ny; ++y)
-                    for (int x = 0; x < shape.nx; ++x)
-                        if (shape.Has(x, y, z))
-                            children.push_back(CellObject("COL_" + std::to_string(1 + x + shape.nx * (y + shape.ny * z)),
-                                                          shape.Centre(x, y, z), "Wood"));
-            children.push_back(meshObject("Outline"));
-        } else {
-            for (int z = 0; z < shape.nz; ++z)
-                for (int y = 0; y < shape.ny; ++y)
-                    for (int x = 0; x < shape.nx; ++x)
-                        children.push_back(CellObject(std::to_string(1 + x + shape.nx * (y + shape.ny * z)), shape.Centre(x, y, z), "Wood"));
         }
-        const Json tree = {{"name", shape.name}, {"layer", "Wood"}, {"children", children}};
         const std::string file = "templates/" + shape.name + ".json";
-        if (!WriteJson(dir / file, tree)) return false;
+        if (!WriteJson(dir / file, blocks::TemplateTree(shape, bundle + ":" + meshPath))) return false;
         listing.Add(shape.name, "Template", file);
     }
     listings.emplace_back(dir, std::move(listing));

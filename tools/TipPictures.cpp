@@ -50,6 +50,49 @@ const std::vector<std::vector<Box>> kJoints{
     {{110, 40, 150, 216, &kDark}, {30, 110, 110, 146, &kLight}, {110, 116, 196, 140, &kLight}, {166, 96, 180, 160, &kDark}},
 };
 
+// 7: a through dovetail: the tail board stands on the end of the pin board, its tail flaring out
+// through the pin board's thickness to its far face, where its end grain shows between the pins.
+void DrawDovetail(Canvas& canvas) {
+    FillBox(canvas, {78, 34, 178, 150, &kLight});
+    FillBox(canvas, {30, 150, 226, 206, &kDark});
+    // The tail is of one piece with its board: drawn from a little above the pin board, so that
+    // the board's lower edge does not cross the tail's root.
+    constexpr float kTop = 147, kRoot = 150, kBottom = 206, kRootLeft = 103, kRootRight = 153, kFlare = 25;
+    const float slope = kFlare / (kBottom - kRoot);
+    const float across = 1 / std::sqrt(1 + slope * slope);  // the perpendicular share of a horizontal step
+    for (int y = static_cast<int>(kTop); y < static_cast<int>(kBottom); ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float px = x + 0.5f, spread = std::max(0.f, y + 0.5f - kRoot) * slope;
+            const float left = kRootLeft - spread, right = kRootRight + spread;
+            if (px < left || px > right) continue;
+            const bool edge = (px - left) * across < 3 || (right - px) * across < 3 || kBottom - 1 - y < 3;
+            const bool grain = x % 9 == 0;
+            canvas.at(x, y) = edge ? kLine : (grain ? Over(kLight, kLine, 0.18f) : kLight);
+        }
+}
+
+// 8: a mitred frame corner: the rail and the stile meet on a line from the outer corner to the
+// inner one, each piece's grain running along its own length up to that line.
+void DrawMitre(Canvas& canvas) {
+    constexpr int kFrom = 40, kInner = 150, kOuter = 206;
+    for (int y = kFrom; y < kOuter; ++y)
+        for (int x = kFrom; x < kOuter; ++x) {
+            const bool rail = y >= kInner && (x < kInner || y > x), stile = x >= kInner && (y < kInner || x >= y);
+            if (!rail && !stile) continue;
+            // The mitre is inked as wide as the edges, measured across the diagonal.
+            const bool onMitre = x >= kInner && y >= kInner && std::abs(x - y) * 0.7071f < 1.5f;
+            const bool edge = onMitre || kOuter - 1 - x < 3 || kOuter - 1 - y < 3 || (rail && (x - kFrom < 3 || y - kInner < 3)) ||
+                              (stile && (y - kFrom < 3 || x - kInner < 3));
+            const Rgba& wood = rail ? kLight : kDark;
+            const bool grain = (rail ? y : x) % 9 == 0;
+            canvas.at(x, y) = edge ? kLine : (grain ? Over(wood, kLine, 0.18f) : wood);
+        }
+}
+
+// The joints that are not rectangles alone, each drawn by a function of its own; their pictures
+// are numbered on after the boxes'.
+const std::vector<void (*)(Canvas&)> kDrawnJoints{DrawDovetail, DrawMitre};
+
 // The card: paper inside a rounded square, clear outside it, its edge smoothed over a pixel.
 void FillCard(Canvas& canvas) {
     for (int y = 0; y < kSize; ++y)
@@ -68,10 +111,13 @@ void FillCard(Canvas& canvas) {
 }  // namespace
 
 bool GenerateTipPictures(const std::filesystem::path& bundleDir, BundleListing& listing) {
-    for (std::size_t i = 0; i < kJoints.size(); ++i) {
+    for (std::size_t i = 0; i < kJoints.size() + kDrawnJoints.size(); ++i) {
         Canvas canvas(kSize, kSize);
         FillCard(canvas);
-        for (const Box& box : kJoints[i]) FillBox(canvas, box);
+        if (i < kJoints.size())
+            for (const Box& box : kJoints[i]) FillBox(canvas, box);
+        else
+            kDrawnJoints[i - kJoints.size()](canvas);
         const std::string name = "Tip" + std::to_string(i + 1);
         const std::string file = "ui/tips/" + name + ".png";
         if (!canvas.WritePng(bundleDir / file)) return false;

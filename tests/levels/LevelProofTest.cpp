@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -104,25 +105,111 @@ TEST_F(LevelProofTest, TheCommittedRecordsTablesAndRecipesAreWhatTheDescriptions
     }
 }
 
-// Each unturned mating part at its win place fills none of the cells the plan keeps nor any of
-// another unturned part, and bears face to face on the block or on another part: the parts of
-// the joint fit, and each meets the joint.
-TEST_F(LevelProofTest, EveryUnturnedMateAtItsWinPlaceFitsAndMeetsTheJoint) {
-    using Centre = std::array<double, 3>;
-    auto centre = [](int i, int n) { return (static_cast<double>(i) - 0.5 * (n - 1)) * levelgen::kCell; };
-    auto distance = [](const Centre& a, const Centre& b) {
-        return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+// A cell as the fit of a joint sees it: its centre and the quarters of its +Z face it holds (the
+// four triangles about the face's centre, toward -y, +x, +y and -x). A whole cell holds all four;
+// a half cell, cut along a diagonal of that face through its whole depth, the two beside its
+// kept corner, so 'L' and '7' (or 'J' and 'F') share a cell without sharing wood.
+enum Quarter : unsigned { kBottom = 1, kRight = 2, kTop = 4, kLeft = 8 };
+
+unsigned QuartersOf(char letter) {
+    switch (letter) {
+        case '#': return kBottom | kRight | kTop | kLeft;
+        case 'L': return kBottom | kLeft;
+        case 'J': return kBottom | kRight;
+        case '7': return kTop | kRight;
+        case 'F': return kTop | kLeft;
+        default: return 0;
+    }
+}
+
+struct FitCell {
+    std::array<double, 3> at;
+    unsigned quarters;
+};
+
+double Distance(const FitCell& a, const FitCell& b) {
+    double sum = 0;
+    for (std::size_t axis = 0; axis < 3; ++axis) sum += (a.at[axis] - b.at[axis]) * (a.at[axis] - b.at[axis]);
+    return std::sqrt(sum);
+}
+
+// Two cells in one place fill the same wood unless they are the two halves of it.
+bool FillsTheSameWood(const FitCell& a, const FitCell& b) {
+    return Distance(a, b) <= 0.5 * levelgen::kCell && (a.quarters & b.quarters) != 0;
+}
+
+// Two cells bear face to face: the two halves of one cell on their cut, or neighbours whose
+// facing faces meet over an area. A half's side face stands whole where it holds that side's
+// quarter and is only an edge elsewhere; its +Z and -Z faces are its quarters.
+bool BearFaceToFace(const FitCell& a, const FitCell& b) {
+    const double d = Distance(a, b);
+    if (d <= 0.5 * levelgen::kCell) return (a.quarters & b.quarters) == 0;
+    if (std::abs(d - levelgen::kCell) >= 1e-3) return false;
+    std::size_t axis = 0;
+    for (std::size_t i = 1; i < 3; ++i)
+        if (std::abs(b.at[i] - a.at[i]) > std::abs(b.at[axis] - a.at[axis])) axis = i;
+    const bool ahead = b.at[axis] > a.at[axis];
+    if (axis == 2) return (a.quarters & b.quarters) != 0;
+    const unsigned forward = axis == 0 ? kRight : kTop, back = axis == 0 ? kLeft : kBottom;
+    return ahead ? (a.quarters & forward) && (b.quarters & back) : (a.quarters & back) && (b.quarters & forward);
+}
+
+TEST(JointFitTest, HalfCellsShareACellOnlyAsTheTwoHalvesOfItAndBearWhereWholeFacesMeet) {
+    const double c = levelgen::kCell;
+    const struct Row {
+        const char* name;
+        char a, b;
+        std::array<double, 3> offset;  // b's centre from a's
+        bool fills, bears;
+    } rows[] = {
+        {"two whole cells in one place", '#', '#', {0, 0, 0}, true, false},
+        {"two whole neighbours", '#', '#', {c, 0, 0}, false, true},
+        {"whole cells a cell apart on a diagonal", '#', '#', {c, c, 0}, false, false},
+        {"the two halves of one cut, L and 7", 'L', '7', {0, 0, 0}, false, true},
+        {"the two halves of the other cut, J and F", 'J', 'F', {0, 0, 0}, false, true},
+        {"halves of crossing cuts overlap", 'L', 'J', {0, 0, 0}, true, false},
+        {"the same half twice", 'F', 'F', {0, 0, 0}, true, false},
+        {"a half in a whole cell", 'L', '#', {0, 0, 0}, true, false},
+        {"L's whole side faces -x", 'L', '#', {-c, 0, 0}, false, true},
+        {"L ends in an edge toward +x", 'L', '#', {c, 0, 0}, false, false},
+        {"J's whole side faces +x", 'J', '#', {c, 0, 0}, false, true},
+        {"7 and L back to back along x", '7', 'L', {c, 0, 0}, false, true},
+        {"L and 7 meet edge to edge along x", 'L', '7', {c, 0, 0}, false, false},
+        {"F's whole side faces +y", 'F', 'J', {0, c, 0}, false, true},
+        {"J's edge toward +y", 'J', 'F', {0, c, 0}, false, false},
+        {"the same half stacked along z", 'L', 'L', {0, 0, c}, false, true},
+        {"a half on a whole cell along z", '7', '#', {0, 0, -c}, false, true},
+        {"opposite halves stacked along z meet on a line", 'L', '7', {0, 0, c}, false, false},
     };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const FitCell a{{0, 0, 0}, QuartersOf(row.a)}, b{row.offset, QuartersOf(row.b)};
+        EXPECT_EQ(FillsTheSameWood(a, b), row.fills);
+        EXPECT_EQ(FillsTheSameWood(b, a), row.fills);
+        EXPECT_EQ(BearFaceToFace(a, b), row.bears);
+        EXPECT_EQ(BearFaceToFace(b, a), row.bears);
+    }
+}
+
+// Each unturned mating part at its win place fills none of the wood the plan keeps nor any of
+// another unturned part (a half of it may sit in a cell whose other half is the block's or
+// another part's), and bears face to face on the block or on another part: the parts of the
+// joint fit, and each meets the joint.
+TEST_F(LevelProofTest, EveryUnturnedMateAtItsWinPlaceFitsAndMeetsTheJoint) {
+    auto centre = [](int i, int n) { return (static_cast<double>(i) - 0.5 * (n - 1)) * levelgen::kCell; };
     int checked = 0;
     for (int dlc : {0, 1})
         for (const levelgen::Level& level : ReadSet(dlc).levels) {
             const auto& config = level.record.Config;
             const int nx = config.Subsection[0], ny = config.Subsection[1], nz = config.Subsection[2];
+            std::map<std::string, char> letters;
+            for (const levelgen::Piece& piece : level.pieces[0]) letters[piece.name] = piece.letter;
             // The block as the plan keeps it first, then each unturned mate's cells.
-            std::vector<std::vector<Centre>> parts(1);
+            std::vector<std::vector<FitCell>> parts(1);
             for (const std::string& name : level.record.WinDetail[0].ObjIndex) {
                 const int n = *game::ToolProxyRecords::CellNumberOfName(name) - 1;
-                parts[0].push_back({centre(n % nx, nx), centre(n / nx % ny, ny), centre(n / (nx * ny), nz)});
+                const char letter = game::ToolProxyRecords::IsWholeCellName(name) ? '#' : letters.at(name);
+                parts[0].push_back({{centre(n % nx, nx), centre(n / nx % ny, ny), centre(n / (nx * ny), nz)}, QuartersOf(letter)});
             }
             for (std::size_t k = 0; k < config.SubParts.size(); ++k) {
                 const auto& part = config.SubParts[k];
@@ -133,20 +220,21 @@ TEST_F(LevelProofTest, EveryUnturnedMateAtItsWinPlaceFitsAndMeetsTheJoint) {
                 parts.emplace_back();
                 for (int z = 0; z < mz; ++z)
                     for (int y = 0; y < my; ++y)
-                        for (int x = 0; x < mx; ++x)
-                            if (t["layers"][z][y].get<std::string>()[static_cast<std::size_t>(x)] == '#')
-                                parts.back().push_back({at.x + centre(x, mx), at.y + centre(y, my), at.z + centre(z, mz)});
+                        for (int x = 0; x < mx; ++x) {
+                            const char letter = t["layers"][z][y].get<std::string>()[static_cast<std::size_t>(x)];
+                            if (letter == '.') continue;
+                            parts.back().push_back({{at.x + centre(x, mx), at.y + centre(y, my), at.z + centre(z, mz)}, QuartersOf(letter)});
+                        }
             }
             for (std::size_t m = 1; m < parts.size(); ++m) {
                 SCOPED_TRACE(fmt::format("level {}, unturned mate {}", level.level, m - 1));
                 int touching = 0;
                 for (std::size_t other = 0; other < parts.size(); ++other) {
                     if (other == m) continue;
-                    for (const Centre& c : parts[m])
-                        for (const Centre& b : parts[other]) {
-                            const double d = distance(c, b);
-                            EXPECT_GT(d, 0.5 * levelgen::kCell) << "a cell fills one of part " << other << " (0: the block)";
-                            touching += std::abs(d - levelgen::kCell) < 1e-3;
+                    for (const FitCell& c : parts[m])
+                        for (const FitCell& b : parts[other]) {
+                            EXPECT_FALSE(FillsTheSameWood(c, b)) << "a cell fills wood of part " << other << " (0: the block)";
+                            touching += BearFaceToFace(c, b);
                         }
                 }
                 EXPECT_GT(touching, 0) << "the mate meets nothing";
@@ -175,6 +263,7 @@ TEST_F(LevelProofTest, TheGeneratorRefusesWhatTheGameWouldRefuse) {
         {"a plan of another size", "/plans/0/layers", levelgen::Json::parse(R"([["######", "######"]])"), "not the block's size"},
         {"no stars", "/stars", levelgen::Json::object(), "\"stars\" needs"},
         {"a mate's wood that is no number", "/mates/0/wood", "oak", "wrong kind"},
+        {"a mate's cell that is no cell", "/mates/0/layers/0/0", "x.", "is no cell a mate knows"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -191,6 +280,7 @@ TEST_F(LevelProofTest, TheGeneratorRefusesWhatTheGameWouldRefuse) {
         auto piece = levelgen::HalfPiece(12, letter);
         ASSERT_TRUE(piece);
         names.insert(piece->name);
+        EXPECT_EQ(piece->letter, letter);
         EXPECT_NEAR(engine::MeshVolume(*piece->mesh), 0.5 * std::pow(levelgen::kCell, 3), 1e-9);
     }
     EXPECT_EQ(names.size(), 4u);

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -205,7 +206,7 @@ std::optional<Piece> HalfPiece(int cell, char letter) {
     for (std::size_t k = 0; k < parts.size(); ++k)
         for (const Vector3& v : parts[k]->vertices())
             if (glm::length(v - kept) < 1e-6f)
-                return Piece{game::PlaneSplitter::AdjustName(fmt::format("{}_{}{}{}", cell, first, second, k)), parts[k]};
+                return Piece{game::PlaneSplitter::AdjustName(fmt::format("{}_{}{}{}", cell, first, second, k)), parts[k], letter};
     return std::nullopt;
 }
 
@@ -246,6 +247,10 @@ std::optional<Level> MakeLevelFrom(const Json& d, std::string& why) {
         const Json& mate = mates[k];
         auto layers = ReadLayers(mate.value("layers", Json()), why);
         if (!layers) return fail(fmt::format("mate {}: {}", k, why));
+        for (const std::string& row : layers->rows)
+            for (char ch : row)
+                if (std::string_view("#.LJ7F").find(ch) == std::string_view::npos)
+                    return fail(fmt::format("mate {}: '{}' is no cell a mate knows", k, ch));
         records::PartsSetting part;
         part.CenterRoot = k == 0 ? "mate_" + id : fmt::format("mate_{}_{}", id, k + 1);
         part.MatIndex = mate.value("wood", 0);

@@ -32,11 +32,12 @@ using Json = nlohmann::ordered_json;
 
 inline constexpr float kCell = 0.03f;
 
-// A half of a cell that a plan keeps: its name as the game names it and its mesh in the cell's
-// own frame (the canonical cell centred on the origin).
+// A half of a cell that a plan keeps: its name as the game names it, its mesh in the cell's own
+// frame (the canonical cell centred on the origin) and the plan letter it was made from.
 struct Piece {
     std::string name;
     std::shared_ptr<engine::Mesh> mesh;
+    char letter = 0;
 };
 
 // The half of cell `cell` that a plan letter keeps: 'L' 'J' '7' 'F' keep the corner of the +Z
@@ -44,7 +45,8 @@ struct Piece {
 std::optional<Piece> HalfPiece(int cell, char letter);
 
 // A sub part's cells or a plan's, as layers: one entry per z, rows from y = 0 up, each a string
-// along x.
+// along x: '#' a whole cell, '.' none, 'L' 'J' '7' 'F' a half (as HalfPiece), in a plan and in a
+// mating part alike.
 struct Layers {
     int nx = 0, ny = 0, nz = 0;
     std::vector<std::string> rows;  // z-major, then y

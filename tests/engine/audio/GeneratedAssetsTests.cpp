@@ -2,6 +2,7 @@
 // manager and every asset they list must decode.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "engine/json/Json.h"
 #include "engine/assets/Template.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshSplitter.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 
@@ -192,6 +194,20 @@ TEST_F(GeneratedAssetsTest, TheCellMeshIsTheCanonicalCube) {
     EXPECT_EQ(cell->triangles(), cube->triangles());
 }
 
+// The half cells a sub part's colliders stand on: each closed and half the cell, two to a cut.
+TEST_F(GeneratedAssetsTest, TheHalfCellMeshesAreHalvesOfTheCell) {
+    engine::BundleManager bundles(root);
+    auto bundle = bundles.Load("share/runtime");
+    ASSERT_TRUE(bundle);
+    for (const char* letter : {"L", "J", "7", "F"}) {
+        SCOPED_TRACE(letter);
+        auto half = bundle->LoadAsset<engine::Mesh>(std::string("meshes/half_") + letter);
+        ASSERT_TRUE(half);
+        EXPECT_TRUE(engine::IsClosedMesh(*half));
+        EXPECT_NEAR(engine::MeshVolume(*half), 0.5 * 0.03 * 0.03 * 0.03, 1e-9);
+    }
+}
+
 // Each content set's block templates, their meshes and the bundles of its levels.
 TEST_F(GeneratedAssetsTest, BlockBundlesListTheirTemplatesAndMeshes) {
     engine::BundleManager bundles(root);
@@ -212,7 +228,18 @@ TEST_F(GeneratedAssetsTest, BlockBundlesListTheirTemplatesAndMeshes) {
                 ++meshes;
                 auto mesh = bundle->LoadAsset<engine::Mesh>(path);
                 ASSERT_TRUE(mesh);
-                EXPECT_EQ(mesh->vertexCount() % 4, 0);  // whole faces of cells
+                // Faces of cells, whole or halved along a diagonal: every corner on the cells' grid,
+                // and whole faces only (four corners each) where no face is a cut.
+                bool cut = false;
+                for (const auto& n : mesh->normals()) cut = cut || (std::abs(n.x) > 0.1f && std::abs(n.y) > 0.1f);
+                if (!cut) {
+                    EXPECT_EQ(mesh->vertexCount() % 4, 0);  // whole faces of cells
+                }
+                for (const auto& v : mesh->vertices())
+                    for (int axis = 0; axis < 3; ++axis) {
+                        const float steps = v[axis] / 0.015f;
+                        EXPECT_NEAR(steps, std::round(steps), 1e-3f) << "a corner off the cells' grid";
+                    }
             } else {
                 // The level and chapter pictures, and the map glow's material.
                 EXPECT_TRUE(bundle->LoadAsset(path));
