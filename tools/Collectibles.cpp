@@ -45,7 +45,7 @@ using Json = nlohmann::ordered_json;
 using glm::vec3;
 
 constexpr float kCell = 0.03f;
-constexpr int kBarCells = 2;          // a bar's side
+constexpr int kBarCells = 3;          // a bar's side
 constexpr float kCamSeconds = 3.f;    // the camera's way in
 constexpr float kAssSeconds = 1.2f;   // the frame coming together
 constexpr float kJointSeconds = 1.f;  // a joint's mates sliding home
@@ -315,12 +315,14 @@ Frame KindFrame(int kind, int lap) {
             f.slab = true;
             break;
         }
-        case 2: {  // table: four legs under aprons
+        case 2: {  // table: four legs under aprons, stretchers low along its length
             std::array<std::pair<int, int>, 4> l;
             int i = 0;
             for (float x : {-1.7f, 1.7f})
-                for (float z : {-1.2f, 1.2f}) l[static_cast<std::size_t>(i++)] = legs(x, z, 2.3f, 0, false);
+                for (float z : {-1.2f, 1.2f}) l[static_cast<std::size_t>(i++)] = legs(x, z, 2.3f, 0.6f, true);
             for (const auto& [a, b] : kRing) member(l[a].first, l[b].first);
+            member(l[0].second, l[2].second);
+            member(l[1].second, l[3].second);
             f.slab = true;
             break;
         }
@@ -508,7 +510,7 @@ public:
         for (int k = 0; k < kKeys; ++k) {
             const float t = static_cast<float>(k) / static_cast<float>(kKeys - 1);
             const float ease = 1.f - (1.f - t) * (1.f - t);
-            const float yaw = glm::radians(-50.f + 25.f * ease), pitch = glm::radians(28.f - 6.f * ease);
+            const float yaw = glm::radians(-50.f + 25.f * ease), pitch = glm::radians(24.f - 10.f * ease);
             const float distance = reach * (4.4f - 1.4f * ease);  // the screen stands upright: room for the width
             const vec3 forward(std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch));
             camPos.push_back({{"t", R4(t * kCamSeconds)}, {"v", V3(centre - forward * distance)}});
