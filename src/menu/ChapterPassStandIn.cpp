@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/GameConfigs.h"
+#include "data/GlobalData.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Math.h"
 #include "engine/log/Log.h"
@@ -17,6 +18,7 @@
 #include "framework/screens/AppFacade.h"
 #include "framework/screens/LoadMgr.h"
 #include "framework/screens/UtilPopup.h"
+#include "framework/util/MethodExtendValue.h"
 #include "menu/Collect.h"
 #include "menu/MenuChapterNames.h"
 #include "menu/MenuNames.h"
@@ -32,6 +34,12 @@ constexpr std::string_view kTipKey = "G_105";
 int ContentSet() {
     const GlobalMgr* global = GlobalMgr::Instance();
     return global ? global->dlcType : 0;
+}
+
+// The expansion's own lighting: the server offers the expansion and it is the set shown. Pieces 5
+// and 18 were posed for the main set's lighting.
+bool ExpansionLighting() {
+    return ContentSet() > 0 && MethodExtend::TryGetString(GlobalData::Get().loginData.global, "14") == "1";
 }
 
 }  // namespace
@@ -95,7 +103,8 @@ void ChapterPassStandIn::PlacePiece() {
     }
     if (collect->objCamera) collect->objCamera->SetActive(true);
     if (collect->initRot)
-        if (engine::Transform* model = collect->Model()) model->SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
+        if (engine::Transform* model = collect->Model())
+            model->SetLocalRotation(cid == 18 && !ExpansionLighting() ? engine::math::Euler({0, 270, 0}) : engine::Quaternion(1, 0, 0, 0));
     piece->transform().SetPosition(collect->IsLoosePiece() ? engine::Vector3(0, 1.6f, 0) : engine::Vector3(0, 0, 0));
     collect->ShowExtraEffect(false);
     // The camera clip, then the texts.
@@ -108,6 +117,8 @@ void ChapterPassStandIn::PlacePiece() {
         .AppendCallback([this] {
             if (collect) collect->DoSomeHide(false);
             ShowTexts();
+            // Piece 5 holds the clip's last pose.
+            if (collect && collect->mainAnim && cid == 5 && !ExpansionLighting()) collect->mainAnim->speed = 0;
         });
 }
 

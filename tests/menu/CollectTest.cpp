@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/GameConfigs.h"
+#include "data/GlobalData.h"
 #include "data/UserData.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ClipPlayer.h"
@@ -47,6 +48,13 @@ protected:
         ASSERT_TRUE(GameConfigs::InitNormalConfig());
         ASSERT_TRUE(GameConfigs::InitCraftConfig());
         ASSERT_FALSE(GameConfigs::Get().mainConfig.empty());
+    }
+
+    // The chapter-complete display of the loaded scene.
+    game::ChapterPassStandIn* Display() {
+        for (auto& root : context->world().RootObjects(context->scenes().GetSceneByName(game::kChapterPassSceneName).id))
+            if (auto d = root->GetComponent<game::ChapterPassStandIn>()) return d.get();
+        return nullptr;
     }
 
     static Ref<GameObject> Child(const Ref<GameObject>& parent, const std::string& name) {
@@ -298,9 +306,7 @@ TEST_F(CollectTest, TheChapterCompleteDisplayPlacesThePieceAndShowsTheTitleWhenT
     game::GlobalMgr::Instance()->curCollectId = 2;
     context->scenes().LoadScene(game::kChapterPassSceneName, engine::LoadSceneMode::Additive);
     Step(3);
-    game::ChapterPassStandIn* display = nullptr;
-    for (auto& root : context->world().RootObjects(context->scenes().GetSceneByName(game::kChapterPassSceneName).id))
-        if (auto d = root->GetComponent<game::ChapterPassStandIn>()) display = d.get();
+    game::ChapterPassStandIn* display = Display();
     ASSERT_TRUE(display);
     ASSERT_TRUE(display->collect) << "placed a frame after the start";
     Collect& piece = *display->collect;
@@ -312,6 +318,31 @@ TEST_F(CollectTest, TheChapterCompleteDisplayPlacesThePieceAndShowsTheTitleWhenT
     RunFor(piece.GetAnimatorSec("cam") + 0.1);
     EXPECT_EQ(display->textTitle->text, "The bridle");
     EXPECT_FALSE(display->textTip->text.empty());
+    EXPECT_EQ(piece.mainAnim->speed, 1.f);
+}
+
+TEST_F(CollectTest, PieceFiveHoldsTheCameraClipsLastPoseOnlyWithoutTheExpansionLighting) {
+    struct Case {
+        int id;
+        const char* offered;  // the login reply's switch "14"
+        bool held;
+    };
+    game::RegisterMenuScenes(context->scenes());
+    for (const Case c : {Case{5, "0", true}, Case{5, "1", false}, Case{4, "0", false}}) {
+        SCOPED_TRACE(testing::Message() << "piece " << c.id << ", expansion offered " << c.offered);
+        UseSet(1);
+        game::GlobalData::Get().loginData.global = engine::Json{{"14", c.offered}};
+        game::GlobalMgr::Instance()->curCollectId = c.id;
+        context->scenes().LoadScene(game::kChapterPassSceneName, engine::LoadSceneMode::Additive);
+        Step(3);
+        game::ChapterPassStandIn* display = Display();
+        ASSERT_TRUE(display && display->collect);
+        RunFor(display->collect->GetAnimatorSec("cam") + 0.1);
+        EXPECT_EQ(display->collect->mainAnim->speed, c.held ? 0.f : 1.f);
+        context->scenes().UnloadSceneAsync(game::kChapterPassSceneName);
+        Step(3);
+        EXPECT_FALSE(context->scenes().IsLoaded(game::kChapterPassSceneName));
+    }
 }
 
 }  // namespace
