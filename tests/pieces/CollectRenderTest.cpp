@@ -20,6 +20,12 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/UiRenderer.h"
+#include "data/GameConfigs.h"
+#include "data/UserData.h"
+#include "menu/MenuChapterNames.h"
+#include "menu/MenuScenes.h"
 #include "framework/managers/GlobalMgr.h"
 #include "framework/managers/ResMgr.h"
 #include "menu/ChapterPassStandIn.h"
@@ -111,6 +117,48 @@ TEST_F(CollectRenderTest, APieceSeenThroughItsOwnCameraFillsThePictureWithWood) 
         engine::DestroyImmediate(light.get());
         game::ResMgr::Instance()->UnloadBundle(name, true);
     }
+}
+
+TEST_F(CollectRenderTest, TheChapterCompleteDisplayShowsThePieceUnderItsTitle) {
+    game::UserData::Get().saveData.dlcType = 0;
+    game::GlobalMgr::Instance()->dlcType = 0;
+    ASSERT_TRUE(game::GameConfigs::InitNormalConfig());
+    ASSERT_TRUE(game::GameConfigs::InitCraftConfig());
+    game::GameConfigs::Get().analysisConfig["CH_2"] = {{"chinese", "BRIDLE"}, {"english", "BRIDLE"}};
+    game::RegisterMenuScenes(context->scenes());
+    game::GlobalMgr::Instance()->curCollectId = 2;
+    context->scenes().LoadScene(game::kChapterPassSceneName, engine::LoadSceneMode::Additive);
+    Step(3);
+    game::ChapterPassStandIn* display = nullptr;
+    for (auto& root : context->world().RootObjects(context->scenes().GetSceneByName(game::kChapterPassSceneName).id))
+        if (auto d = root->GetComponent<game::ChapterPassStandIn>()) display = d.get();
+    ASSERT_TRUE(display && display->collect);
+    RunFor(display->collect->GetAnimatorSec("cam") + 0.2);
+    auto camera = display->collect->objCamera->GetComponent<engine::Camera>();
+    ASSERT_TRUE(camera);
+    camera->targetTexture = std::make_shared<engine::RenderTexture>(kWidth, kHeight, 24);
+    ASSERT_TRUE(camera->Render());
+    engine::ui::UiRenderer ui;
+    gl->Begin2D(camera->targetTexture.get(), kWidth, kHeight);
+    ui.Draw(context->world(), *gl, kWidth, kHeight);
+    gl->End2D();
+    engine::Texture2D shot;
+    ASSERT_TRUE(camera->targetTexture->ReadPixels(shot));
+    if (const char* dir = std::getenv("JOINERY_SHOT_DIR"))
+        render_test::WriteFile(std::filesystem::path(dir) / "chapter_pass_0_2.png", shot.EncodeToPNG());
+    // The title is lettered in white on the lower part of the screen (rows from the bottom), the
+    // piece above it in wood.
+    int lettered = 0, wood = 0;
+    const engine::Color32 background = shot.GetPixel32(2, kHeight / 2);
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const engine::Color32 p = shot.GetPixel32(x, y);
+            if (y < kHeight / 3 && p.r > 230 && p.g > 230 && p.b > 230) ++lettered;
+            const int d = std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b);
+            if (y > kHeight / 3 && d > 24) ++wood;
+        }
+    EXPECT_GT(lettered, 20) << "the title shows";
+    EXPECT_GT(wood, kWidth * kHeight / 20) << "the piece shows";
 }
 
 }  // namespace
