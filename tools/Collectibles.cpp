@@ -98,7 +98,8 @@ struct Part {
 struct Joint {
     int level = 0;
     std::vector<Part> parts;
-    vec3 half{0, 0, 0};  // half extents round the block's centre
+    vec3 half{0, 0, 0};  // half extents round the block's centre, the mates included
+    vec3 core{0, 0, 0};  // the block's own half extents: where the bars meet the joint
 };
 
 bool ParseTriple(const std::string& text, vec3& out) {
@@ -199,6 +200,10 @@ std::optional<Joint> ReadJoint(int level, const std::filesystem::path& recordFil
         joint.parts.push_back(std::move(mate));
     }
     if (joint.parts.empty()) return std::nullopt;
+    // A joint's mates can stand well out of its block and fill little of the box round them: the
+    // bars run on to the block itself, so the frame reads as one.
+    const Grid& first = joint.parts.front().grid;
+    joint.core = 0.5f * kCell * vec3(static_cast<float>(first.nx), static_cast<float>(first.ny), static_cast<float>(first.nz));
     for (const Part& p : joint.parts) {
         const vec3 dims{static_cast<float>(p.grid.nx), static_cast<float>(p.grid.ny), static_cast<float>(p.grid.nz)};
         const bool turned = p.turn != vec3(0, 0, 0);
@@ -417,6 +422,7 @@ public:
         Json tenonEffects = Json::array();
         Json assTracks = Json::array(), splTracks = Json::array();
         std::vector<vec3> nodeHalf(frame.nodes.size(), vec3(0.5f * static_cast<float>(kBarCells) * kCell));
+        std::vector<vec3> nodeCore = nodeHalf;
         vec3 low(1e9f), high(-1e9f);
         auto grow = [&](const vec3& at, const vec3& half) {
             low = glm::min(low, at - half);
@@ -437,6 +443,7 @@ public:
             const Joint& joint = joints[n % joints.size()];
             if (!WriteJointMeshes(joint)) return false;
             nodeHalf[n] = joint.half;
+            nodeCore[n] = joint.core;
             grow(at, joint.half);
             const std::string name = "Cube_" + std::to_string(joint.level) + "_" + std::to_string(n);
             Json children = Json::array();
@@ -465,7 +472,7 @@ public:
                                                                           : frame.feet[static_cast<std::size_t>(i) - frame.nodes.size()] * vec3(spacing, height, spacing);
             };
             auto trim = [&](int i, int axis) {
-                return static_cast<std::size_t>(i) < frame.nodes.size() && !joints.empty() ? nodeHalf[static_cast<std::size_t>(i)][axis] : 0.f;
+                return static_cast<std::size_t>(i) < frame.nodes.size() && !joints.empty() ? nodeCore[static_cast<std::size_t>(i)][axis] : 0.f;
             };
             vec3 pa = point(a), pb = point(b);
             const vec3 d = pb - pa;
@@ -511,7 +518,7 @@ public:
             const float t = static_cast<float>(k) / static_cast<float>(kKeys - 1);
             const float ease = 1.f - (1.f - t) * (1.f - t);
             const float yaw = glm::radians(-50.f + 25.f * ease), pitch = glm::radians(24.f - 10.f * ease);
-            const float distance = reach * (4.4f - 1.4f * ease);  // the screen stands upright: room for the width
+            const float distance = reach * (4.6f - 1.4f * ease);  // the screen stands upright: room for the width
             const vec3 forward(std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch));
             camPos.push_back({{"t", R4(t * kCamSeconds)}, {"v", V3(centre - forward * distance)}});
             camRot.push_back({{"t", R4(t * kCamSeconds)}, {"v", V3(vec3(glm::degrees(pitch), glm::degrees(yaw), 0))}});
