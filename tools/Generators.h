@@ -52,5 +52,9 @@ bool GenerateBlueprints(const ContentSetTables& set, const std::filesystem::path
 // The chapters' pictures of a content set into its bundle under the root: the atlas "TitleIcon"
 // and, in the main set, one map template "Map<n>" a chapter (tools/ChapterPictures.cpp).
 bool GenerateChapterPictures(const ContentSetTables& set, const std::filesystem::path& root, BundleListing& listing);
+// The chapters' furniture pieces of a content set, one bundle "dlc<n>/collect/<id>" a chapter,
+// assembled from the joints of its levels (tools/Collectibles.cpp); each listing is appended.
+bool GenerateCollectibles(const ContentSetTables& set, const std::filesystem::path& recordsRoot, const std::filesystem::path& recipeFile,
+                          const std::filesystem::path& root, std::vector<std::pair<std::filesystem::path, BundleListing>>& listings);
 
 }  // namespace assetgen

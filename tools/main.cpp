@@ -3,7 +3,8 @@
 // mesh, the menu's titles) and "share/audio" (sound effects and music) under the root, and for
 // each recipe its content set's block templates and level bundles, each with its bundle.json.
 // With the committed records and the set's chapter table (tools/levels/dlc<n>/chapters.json,
-// matched to the recipe by its bundle) it also draws the set's level and chapter pictures.
+// matched to the recipe by its bundle) it also draws the set's level and chapter pictures and
+// makes its chapters' furniture pieces, one bundle "dlc<n>/collect/<id>" a chapter.
 // `joinery_assetgen --levels <assets root> <descriptions folder> <block recipe>` instead makes a
 // content set's level records, stage and chapter tables and block recipe from its level
 // descriptions (levelgen/LevelGen.h).
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
               assetgen::GenerateCellMesh(runtimeDir, runtime) && assetgen::GenerateTitleSprites(runtimeDir, runtime) &&
               assetgen::GenerateSounds(audioDir, audio);
     std::vector<bool> drawn(sets.size(), false);
+    // The chapters' furniture pieces, kept apart so that `blocks` does not move under `listing`.
+    std::vector<std::pair<std::filesystem::path, assetgen::BundleListing>> pieces;
     for (int i = firstRecipe; ok && i < argc; ++i) {
         const std::size_t before = blocks.size();
         ok = assetgen::GenerateBlockTemplates(argv[i], root, blocks);
@@ -99,6 +102,7 @@ int main(int argc, char** argv) {
                 ok = ok && assetgen::GenerateBlueprints(sets[s], records, root, listing) &&
                      assetgen::GenerateChapterPictures(sets[s], root, listing);
                 drawn[s] = true;
+                ok = ok && assetgen::GenerateCollectibles(sets[s], records, argv[i], root, pieces);
             }
     }
     // A chapter table no recipe shares a bundle with would leave its set without pictures.
@@ -107,6 +111,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "joinery_assetgen: no block recipe writes the bundle %s of a chapter table\n", sets[s].bundle.c_str());
             ok = false;
         }
+    for (auto& piece : pieces) blocks.push_back(std::move(piece));
     ok = ok && WriteListing(runtimeDir, runtime) && WriteListing(audioDir, audio);
     for (const auto& [dir, listing] : blocks) {
         std::filesystem::create_directories(dir);

@@ -5,6 +5,7 @@
 #include "framework/screens/ScreenKit.h"
 #include "menu/BridgePanelStandIn.h"
 #include "menu/ChapterPassStandIn.h"
+#include "menu/Collect.h"
 #include "menu/DLCellView.h"
 #include "menu/LevelCellView.h"
 #include "menu/MenuPageMediator.h"
@@ -31,6 +32,9 @@ void RegisterMenuTypes(engine::Registry& registry) {
     registry.RegisterComponent<SubCellView>();
     // The chapter-complete display's stand-in.
     registry.RegisterComponent<ChapterPassStandIn>();
+    // The furniture pieces' components, carried by the pieces' templates.
+    registry.RegisterComponent<Collect>();
+    registry.RegisterComponent<Tenon>();
 }
 
 }  // namespace game
