@@ -255,7 +255,7 @@ Canvas Chart(int count) {
 // The piece alone on a clear ground, with room round it for its halo.
 Canvas PiecePicture(int chapter) {
     Canvas piece(kPiece, kPiece);
-    DrawCells(piece, Window::Whole(piece), Piece(chapter, 0), WoodLook(chapter), 56);
+    DrawCells(piece, Window::Whole(piece), Piece(chapter, 0), WoodLook(chapter), 80);
     return piece;
 }
 
