@@ -197,7 +197,7 @@ TEST(JointFitTest, HalfCellsShareACellOnlyAsTheTwoHalvesOfItAndBearWhereWholeFac
 // joint fit, and each meets the joint.
 TEST_F(LevelProofTest, EveryUnturnedMateAtItsWinPlaceFitsAndMeetsTheJoint) {
     auto centre = [](int i, int n) { return (static_cast<double>(i) - 0.5 * (n - 1)) * levelgen::kCell; };
-    int checked = 0;
+    int checked = 0, halves = 0;
     for (int dlc : {0, 1})
         for (const levelgen::Level& level : ReadSet(dlc).levels) {
             const auto& config = level.record.Config;
@@ -223,6 +223,7 @@ TEST_F(LevelProofTest, EveryUnturnedMateAtItsWinPlaceFitsAndMeetsTheJoint) {
                         for (int x = 0; x < mx; ++x) {
                             const char letter = t["layers"][z][y].get<std::string>()[static_cast<std::size_t>(x)];
                             if (letter == '.') continue;
+                            halves += letter != '#';
                             parts.back().push_back({{at.x + centre(x, mx), at.y + centre(y, my), at.z + centre(z, mz)}, QuartersOf(letter)});
                         }
             }
@@ -242,6 +243,7 @@ TEST_F(LevelProofTest, EveryUnturnedMateAtItsWinPlaceFitsAndMeetsTheJoint) {
             }
         }
     EXPECT_GE(checked, 10);
+    EXPECT_GT(halves, 0) << "no shipped mate holds a half cell";
 }
 
 // What the generator refuses: a description whose record the game's own level checks would

@@ -236,23 +236,30 @@ protected:
             }
         return pieces;
     }
-    // The half a plan keeps is the one whose cut face looks into the carved-away part: a whole
-    // cell of the plan beside it, in the direction the cut face looks, would wall in a hollow.
+    // The half a plan keeps is the one whose cut face looks into the carved-away part: whole
+    // cells of the plan beside it on every side the cut face looks toward would wall in a
+    // hollow. One of them may stand there (a dovetail socket's floor under the half that leans
+    // over it) while the other side is carved away or open.
     static void ExpectCutFacesOpen(const game::ToolProxy& proxy, const std::vector<std::string>& plan, const std::string& cell,
                                    const engine::GameObject& piece) {
         const engine::Vector3 at = proxy.virtualVecList.find(cell)->second;
         for (const engine::Vector3& n : piece.GetComponent<engine::MeshFilter>()->mesh->normals()) {
             if (std::abs(n.x) > 0.99f || std::abs(n.y) > 0.99f || std::abs(n.z) > 0.99f) continue;  // a face of the cell
+            int sides = 0;
+            std::vector<std::string> walls;
             for (int axis = 0; axis < 3; ++axis) {
                 if (std::abs(n[axis]) < 0.1f) continue;
+                ++sides;
                 engine::Vector3 beside = at;
                 beside[axis] += n[axis] > 0 ? 1.f : -1.f;
-                for (const auto& [name, position] : proxy.virtualVecList) {
-                    if (name.find('_') == std::string::npos && glm::length(position - beside) < 1e-3f) {
-                        EXPECT_EQ(std::count(plan.begin(), plan.end(), name), 0) << piece.name() << " faces the whole cell " << name;
-                    }
-                }
+                for (const auto& [name, position] : proxy.virtualVecList)
+                    if (name.find('_') == std::string::npos && glm::length(position - beside) < 1e-3f &&
+                        std::count(plan.begin(), plan.end(), name) > 0)
+                        walls.push_back(name);
             }
+            std::string named;
+            for (const std::string& wall : walls) named += (named.empty() ? "" : ", ") + wall;
+            EXPECT_LT(static_cast<int>(walls.size()), sides) << piece.name() << " faces the whole cells " << named << " on every side";
         }
     }
     static engine::Ref<engine::GameObject> GridObject(const std::string& name) {
