@@ -300,6 +300,33 @@ TEST_F(LevelProofTest, NoContentSetDescribesMoreLevelsThanTheMenuCounts) {
     }
 }
 
+// A stroke across a cell's +Z face cuts every cell behind it through the block's whole depth, so
+// a plan a player can carve keeps, in each column along z, either whole cells or one and the same
+// half, never both and never two halves (removed cells may sit anywhere in it). The scripted
+// solver cuts cell by cell and would not notice a plan no player can make.
+TEST(LevelPlans, EveryPlanKeepsOneKindOfCellInEachColumnAStrokeCuts) {
+    for (int dlc : {0, 1}) {
+        for (const auto& entry : std::filesystem::directory_iterator(kSource / "tools/levels" / ("dlc" + std::to_string(dlc)))) {
+            if (entry.path().extension() != ".json" || entry.path().filename() == "chapters.json") continue;
+            const auto d = nlohmann::json::parse(FileText(entry.path()));
+            const auto& plans = d.at("plans");
+            for (std::size_t p = 0; p < plans.size(); ++p) {
+                const auto& layers = plans[p].at("layers");
+                std::map<std::pair<std::size_t, std::size_t>, std::set<char>> columns;
+                for (const auto& rows : layers)
+                    for (std::size_t y = 0; y < rows.size(); ++y) {
+                        const std::string row = rows[y].get<std::string>();
+                        for (std::size_t x = 0; x < row.size(); ++x)
+                            if (row[x] != '.') columns[{x, y}].insert(row[x]);
+                    }
+                for (const auto& [at, kinds] : columns)
+                    EXPECT_EQ(kinds.size(), 1u) << "level " << d.at("level") << ", plan " << p << ": the column at x " << at.first
+                                                << ", y " << at.second << " keeps " << std::string(kinds.begin(), kinds.end());
+            }
+        }
+    }
+}
+
 // A content set is refused as the game's table reader would refuse it, where its stage table
 // would not say what the descriptions mean, or where a chapter does not have its set's shape (in
 // the main set the first chapter levels only, each later one ending with its chapter-complete
