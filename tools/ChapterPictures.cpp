@@ -278,8 +278,8 @@ Canvas Halo(const Canvas& piece) {
                 to[static_cast<std::size_t>(y * n + x)] = grow ? m : sum / static_cast<float>(2 * r + 1);
             }
     };
-    pass(a, b, 12, true, true);
-    pass(b, a, 12, false, true);
+    pass(a, b, 20, true, true);
+    pass(b, a, 20, false, true);
     for (int round = 0; round < 2; ++round) {
         pass(a, b, 9, true, false);
         pass(b, a, 9, false, false);
