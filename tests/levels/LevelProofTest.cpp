@@ -288,15 +288,14 @@ TEST_F(LevelProofTest, TheGeneratorRefusesWhatTheGameWouldRefuse) {
     EXPECT_EQ(names.size(), 4u);
 }
 
-// The menu counts a fixed number of official levels in each set; the descriptions may not pass
-// it (until the catalogue is complete they stay below).
-TEST_F(LevelProofTest, NoContentSetDescribesMoreLevelsThanTheMenuCounts) {
+// The menu counts a fixed number of official levels in each set; the descriptions make exactly
+// that many.
+TEST_F(LevelProofTest, EachContentSetDescribesTheLevelsTheMenuCounts) {
     const game::MenuProxy menu;
     for (int dlc : {0, 1}) {
         SCOPED_TRACE(fmt::format("content set {}", dlc));
         const auto described = static_cast<int>(ReadSet(dlc).levels.size());
-        EXPECT_GT(described, 0);
-        EXPECT_LE(described, menu.chapterCount[static_cast<std::size_t>(dlc)]);
+        EXPECT_EQ(described, menu.chapterCount[static_cast<std::size_t>(dlc)]);
     }
 }
 

@@ -125,20 +125,17 @@ TEST_F(ChapterTableTest, TheExpansionIsTenChaptersOfOneLevelThenItsCompleteEntry
     }
 }
 
-// The menu counts a fixed number of levels per set (its totals and the progress it shows); the
-// tables may hold fewer while the catalogue is being authored, never more. Once every level of the
-// catalogue is in, the totals are equal: make this EXPECT_EQ then.
-TEST_F(ChapterTableTest, EachSetHoldsAtMostTheLevelsTheMenuCounts) {
+// The menu counts a fixed number of levels per set (its totals and the progress it shows), and
+// the tables hold exactly that many: a level fewer would leave the menu's totals out of reach, a
+// level more would go uncounted.
+TEST_F(ChapterTableTest, EachSetHoldsTheLevelsTheMenuCounts) {
     const game::MenuProxy menu;
     for (int set : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "content set " << set);
         const int levels = LevelCount(Chapters(set));
-        EXPECT_GT(levels, 0);
-        EXPECT_LE(levels, menu.chapterCount[static_cast<std::size_t>(set)]);
+        EXPECT_EQ(levels, menu.chapterCount[static_cast<std::size_t>(set)]);
         EXPECT_EQ(static_cast<int>(GlobalData::Get().configArray->size()), levels) << "a level record in no chapter";
     }
-    // The expansion is complete already.
-    EXPECT_EQ(LevelCount(Chapters(1)), menu.chapterCount[1]);
 }
 
 // Every chapter has its title, introduction and showroom text, every entry its seal text
