@@ -52,14 +52,6 @@ Json MeshJson(const std::vector<engine::Vector3>& vertices, const std::vector<en
 
 Json MeshJson(const engine::Mesh& mesh) { return MeshJson(mesh.vertices(), mesh.normals(), mesh.uv(), mesh.triangles()); }
 
-bool WriteJson(const std::filesystem::path& file, const Json& j) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << j.dump() << '\n';
-    if (!out) std::fprintf(stderr, "joinery_assetgen: cannot write %s\n", file.string().c_str());
-    return static_cast<bool>(out);
-}
-
 // A cell seen on its +Z face is four triangles about the centre, one toward each side; a whole
 // cell holds all four, a half cell the two on the sides of its kept corner. Whether two cells
 // touch or cover one another across a face is then a question of these quarters.
@@ -268,11 +260,11 @@ Json TemplateTree(const Shape& shape, const std::string& bodyMeshRef) {
 }  // namespace blocks
 
 bool GenerateCellMesh(const std::filesystem::path& bundleDir, BundleListing& listing) {
-    if (!WriteJson(bundleDir / "meshes/cell.json", MeshJson(CanonicalCell()))) return false;
+    if (!WriteJsonFile(bundleDir / "meshes/cell.json", MeshJson(CanonicalCell()))) return false;
     listing.Add("meshes/cell", "Mesh", "meshes/cell.json");
     for (const char* letter = blocks::kHalfLetters; *letter; ++letter) {
         const std::string path = std::string("meshes/half_") + *letter;
-        if (!WriteJson(bundleDir / (path + ".json"), MeshJson(*blocks::HalfCell(*letter)))) return false;
+        if (!WriteJsonFile(bundleDir / (path + ".json"), MeshJson(*blocks::HalfCell(*letter)))) return false;
         listing.Add(path, "Mesh", path + ".json");
     }
     return true;
@@ -300,11 +292,11 @@ bool GenerateBlockTemplates(const std::filesystem::path& recipeFile, const std::
         }
         const std::string meshPath = "meshes/" + shape.name;
         if (shape.sub) {
-            if (!WriteJson(dir / (meshPath + ".json"), MeshJson(*blocks::Shell(shape)))) return false;
+            if (!WriteJsonFile(dir / (meshPath + ".json"), MeshJson(*blocks::Shell(shape)))) return false;
             listing.Add(meshPath, "Mesh", meshPath + ".json");
         }
         const std::string file = "templates/" + shape.name + ".json";
-        if (!WriteJson(dir / file, blocks::TemplateTree(shape, bundle + ":" + meshPath))) return false;
+        if (!WriteJsonFile(dir / file, blocks::TemplateTree(shape, bundle + ":" + meshPath))) return false;
         listing.Add(shape.name, "Template", file);
     }
     listings.emplace_back(dir, std::move(listing));

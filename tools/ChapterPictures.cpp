@@ -347,23 +347,14 @@ Json MapTemplate(const std::string& bundle, int chapter, int count, const std::s
     return Node("Map" + std::to_string(chapter), vec2(kMapSide), vec2(0), Json::array(), children);
 }
 
-bool WriteJson(const std::filesystem::path& file, const Json& json) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << json.dump(2) << '\n';
-    if (!out) std::fprintf(stderr, "joinery_assetgen: cannot write %s\n", file.string().c_str());
-    return static_cast<bool>(out);
-}
-
 bool WriteMaps(const ContentSetTables& set, const std::filesystem::path& root, BundleListing& listing) {
     const std::filesystem::path dir = root / set.bundle;
     if (!Seal().WritePng(dir / "maps/seal.png")) return false;
     listing.Add("maps/seal", "Sprite", "maps/seal.png", {{"ppu", 100}});
     const std::string material = "materials/MapGlow";
     // A UI material whose tint the map's glow fades; the effect pushes it each frame.
-    if (!WriteJson(dir / (material + ".json"),
-                   {{"name", "MapGlow"}, {"shader", "UI"}, {"colors", {{"_Color", {1, 1, 1, 1}}, {"_Tintcolor", {1.0, 0.85, 0.54, 1.0}}}}}))
+    if (!WriteJsonFile(dir / (material + ".json"),
+                       {{"name", "MapGlow"}, {"shader", "UI"}, {"colors", {{"_Color", {1, 1, 1, 1}}, {"_Tintcolor", {1.0, 0.85, 0.54, 1.0}}}}}, 2))
         return false;
     listing.Add(material, "Material", material + ".json");
     for (std::size_t i = 0; i < set.chapters.size(); ++i) {
@@ -376,7 +367,7 @@ bool WriteMaps(const ContentSetTables& set, const std::filesystem::path& root, B
             return false;
         for (const char* part : {"_chart", "_piece", "_glow"}) listing.Add(name + part, "Sprite", name + part + ".png", {{"ppu", 100}});
         const std::string file = "templates/Map" + std::to_string(n) + ".json";
-        if (!WriteJson(dir / file, MapTemplate(set.bundle, n, count, set.bundle + ":" + material))) return false;
+        if (!WriteJsonFile(dir / file, MapTemplate(set.bundle, n, count, set.bundle + ":" + material), 2)) return false;
         listing.Add("Map" + std::to_string(n), "Template", file);
     }
     return true;

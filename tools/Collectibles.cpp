@@ -65,14 +65,6 @@ Json ReadJson(const std::filesystem::path& file) {
     return Json::parse(in, nullptr, false);
 }
 
-bool WriteJson(const std::filesystem::path& file, const Json& j) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << j.dump() << '\n';
-    if (!out) std::fprintf(stderr, "joinery_assetgen: cannot write %s\n", file.string().c_str());
-    return static_cast<bool>(out);
-}
-
 struct Grid {
     int nx = 0, ny = 0, nz = 0;
     std::vector<bool> cells;  // x fastest
@@ -579,13 +571,13 @@ private:
 
     bool WriteTemplate(const std::string& name, const Json& tree) {
         const std::string file = "templates/" + name + ".json";
-        if (!WriteJson(dir_ / file, tree)) return false;
+        if (!WriteJsonFile(dir_ / file, tree)) return false;
         listing_.Add(name, "Template", file);
         return true;
     }
 
     bool WriteMesh(const std::string& path, const Json& mesh) {
-        if (!WriteJson(dir_ / (path + ".json"), mesh)) return false;
+        if (!WriteJsonFile(dir_ / (path + ".json"), mesh)) return false;
         listing_.Add(path, "Mesh", path + ".json");
         return true;
     }
@@ -626,7 +618,7 @@ private:
         if (!WriteMesh("meshes/box", BoxMesh(vec3(1.f / kCell), *cell_)) || !WriteMesh("meshes/quad", QuadMesh())) return false;
         auto material = [&](const std::string& name, const Json& j) {
             const std::string path = "materials/" + name;
-            if (!WriteJson(dir_ / (path + ".json"), j)) return false;
+            if (!WriteJsonFile(dir_ / (path + ".json"), j)) return false;
             listing_.Add(path, "Material", path + ".json");
             return true;
         };

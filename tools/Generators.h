@@ -2,7 +2,9 @@
 // The content generators of joinery_assetgen. Each writes its files under a bundle folder and
 // lists them in that bundle's listing. Every output is a pure function of the code (fixed seeds),
 // so a build makes the same bytes each time.
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,18 @@ struct BundleListing {
         assets.push_back(std::move(entry));
     }
 };
+
+// Writes one JSON file of a bundle, making its folder, with a line end after it (indented by
+// `indent` where a reader of the output may look at it, else on one line); false after a line on
+// stderr when it could not be written.
+inline bool WriteJsonFile(const std::filesystem::path& file, const nlohmann::ordered_json& json, int indent = -1) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << json.dump(indent) << '\n';
+    if (!out) std::fprintf(stderr, "joinery_assetgen: cannot write %s\n", file.string().c_str());
+    return static_cast<bool>(out);
+}
 
 // Each returns false (after a line on stderr) when a file could not be written.
 bool GenerateWoodTextures(const std::filesystem::path& bundleDir, BundleListing& listing);

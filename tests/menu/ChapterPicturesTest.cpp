@@ -22,6 +22,7 @@
 #include "framework/effects/ImagePropety.h"
 #include "framework/managers/GlobalMgr.h"
 #include "framework/managers/ResMgr.h"
+#include "menu/ContentSetTables.h"
 #include "support/ScreenFixture.h"
 
 namespace {
@@ -33,14 +34,6 @@ using game::GlobalData;
 
 class ChapterPicturesTest : public testing_support::ScreenFixture {
 protected:
-    // The content set's tables, as the game loads them when the set is switched to.
-    void UseSet(int set) {
-        game::UserData::Get().saveData.dlcType = set;
-        game::GlobalMgr::Instance()->dlcType = set;
-        ASSERT_TRUE(GameConfigs::InitNormalConfig());
-        ASSERT_TRUE(GameConfigs::InitCraftConfig());
-        ASSERT_FALSE(GameConfigs::Get().mainConfig.empty());
-    }
     static std::shared_ptr<engine::Atlas> Atlas(const char* tag) {
         std::shared_ptr<engine::Atlas> found;
         game::ResMgr::Instance()->RequestAtlas(tag, [&](std::shared_ptr<engine::Atlas> atlas) { found = std::move(atlas); });
@@ -76,7 +69,7 @@ Look LookOf(const engine::Sprite& sprite) {
 }
 
 TEST_F(ChapterPicturesTest, EveryMainChapterHasItsMapWithItsNamedPartsAndASealForEachEntry) {
-    UseSet(0);
+    menu_test::UseContentSet(0);
     auto bundle = game::ResMgr::Instance()->DLCRuntime();
     ASSERT_TRUE(bundle);
     const auto& chapters = GameConfigs::Get().mainConfig;
@@ -159,7 +152,7 @@ TEST_F(ChapterPicturesTest, EveryMainChapterHasItsMapWithItsNamedPartsAndASealFo
 TEST_F(ChapterPicturesTest, EveryLevelHasItsThreePicturesAndEveryChapterItsThreeIcons) {
     for (int set : {0, 1}) {
         SCOPED_TRACE(set);
-        UseSet(set);
+        menu_test::UseContentSet(set);
         auto subIcon = Atlas("SubIcon");
         auto titleIcon = Atlas("TitleIcon");
         ASSERT_TRUE(subIcon && titleIcon);

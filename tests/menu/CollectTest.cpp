@@ -26,6 +26,7 @@
 #include "menu/Collect.h"
 #include "menu/MenuChapterNames.h"
 #include "menu/MenuScenes.h"
+#include "menu/ContentSetTables.h"
 #include "support/ScreenFixture.h"
 
 namespace {
@@ -42,14 +43,6 @@ constexpr float kNear = 1e-3f;
 
 class CollectTest : public testing_support::ScreenFixture {
 protected:
-    void UseSet(int set) {
-        game::UserData::Get().saveData.dlcType = set;
-        game::GlobalMgr::Instance()->dlcType = set;
-        ASSERT_TRUE(GameConfigs::InitNormalConfig());
-        ASSERT_TRUE(GameConfigs::InitCraftConfig());
-        ASSERT_FALSE(GameConfigs::Get().mainConfig.empty());
-    }
-
     // The chapter-complete display of the loaded scene.
     game::ChapterPassStandIn* Display() {
         for (auto& root : context->world().RootObjects(context->scenes().GetSceneByName(game::kChapterPassSceneName).id))
@@ -242,7 +235,7 @@ TEST_F(CollectTest, AnimatorsAndClipsAreReadByName) {
 
 TEST_F(CollectTest, EveryChapterOfBothSetsHasItsPieceWithItsCameraClipAndItsJointModels) {
     for (int set : {0, 1}) {
-        UseSet(set);
+        menu_test::UseContentSet(set);
         const auto& chapters = GameConfigs::Get().mainConfig;
         int withJoints = 0;
         for (int id = set == 0 ? 2 : 1; id <= static_cast<int>(chapters.size()); ++id) {
@@ -300,7 +293,7 @@ TEST_F(CollectTest, EveryChapterOfBothSetsHasItsPieceWithItsCameraClipAndItsJoin
 }
 
 TEST_F(CollectTest, TheChapterCompleteDisplayPlacesThePieceAndShowsTheTitleWhenTheCameraClipEnds) {
-    UseSet(0);
+    menu_test::UseContentSet(0);
     GameConfigs::Get().analysisConfig["CH_2"] = {{"chinese", "The bridle"}, {"english", "The bridle"}};
     game::RegisterMenuScenes(context->scenes());
     game::GlobalMgr::Instance()->curCollectId = 2;
@@ -330,7 +323,7 @@ TEST_F(CollectTest, PieceFiveHoldsTheCameraClipsLastPoseOnlyWithoutTheExpansionL
     game::RegisterMenuScenes(context->scenes());
     for (const Case c : {Case{5, "0", true}, Case{5, "1", false}, Case{4, "0", false}}) {
         SCOPED_TRACE(testing::Message() << "piece " << c.id << ", expansion offered " << c.offered);
-        UseSet(1);
+        menu_test::UseContentSet(1);
         game::GlobalData::Get().loginData.global = engine::Json{{"14", c.offered}};
         game::GlobalMgr::Instance()->curCollectId = c.id;
         context->scenes().LoadScene(game::kChapterPassSceneName, engine::LoadSceneMode::Additive);

@@ -6,10 +6,14 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/core/ScopedCurrent.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderBackend.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/RenderFixture.h"
@@ -62,6 +66,36 @@ protected:
     }
 
     engine::GlRenderBackend* gl = nullptr;
+};
+
+// A whole screen's scene (a level, a chapter's piece) drawn by the engine's render pipeline on the
+// shared context, over the screen fixture the scene needs (`Base`), at `Width` x `Height`. Skipped
+// without a context as the render fixture is, a failure on CI.
+template <class Base, int Width, int Height>
+class ScreenRenderFixture : public Base {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        gl = GlContext::Shared().backend.get();
+        if (!gl) {
+            if (OnCi()) FAIL() << "no OpenGL 3.3 context could be made (CI=true requires one)";
+            GTEST_SKIP() << "no OpenGL 3.3 context (run under xvfb-run)";
+        }
+        GlContext::Shared().window->MakeCurrent();
+        pipeline = std::make_unique<engine::RenderPipeline>(*gl);
+        pipelineCurrent.emplace(pipeline.get());
+        pipeline->SetScreenSize(Width, Height);
+    }
+    void TearDown() override {
+        pipelineCurrent.reset();
+        pipeline.reset();
+        engine::RenderSettings::Reset();
+        engine::RenderTexture::ReleaseAllTemporaries();
+    }
+
+    engine::GlRenderBackend* gl = nullptr;
+    std::unique_ptr<engine::RenderPipeline> pipeline;
+    std::optional<engine::ScopedCurrent<engine::RenderPipeline>> pipelineCurrent;
 };
 
 }  // namespace render_test

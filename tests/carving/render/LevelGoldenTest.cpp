@@ -22,31 +22,7 @@ namespace {
 constexpr int kWidth = 270;
 constexpr int kHeight = 480;
 
-class LevelGoldenTest : public carving_test::CarvingFixture {
-protected:
-    void SetUp() override {
-        CarvingFixture::SetUp();
-        gl = render_test::GlContext::Shared().backend.get();
-        if (!gl) {
-            if (render_test::OnCi()) FAIL() << "no OpenGL 3.3 context could be made (CI=true requires one)";
-            GTEST_SKIP() << "no OpenGL 3.3 context (run under xvfb-run)";
-        }
-        render_test::GlContext::Shared().window->MakeCurrent();
-        pipeline = std::make_unique<engine::RenderPipeline>(*gl);
-        pipelineCurrent.emplace(pipeline.get());
-        pipeline->SetScreenSize(kWidth, kHeight);
-    }
-    void TearDown() override {
-        pipelineCurrent.reset();
-        pipeline.reset();
-        engine::RenderSettings::Reset();
-        engine::RenderTexture::ReleaseAllTemporaries();
-    }
-
-    engine::GlRenderBackend* gl = nullptr;
-    std::unique_ptr<engine::RenderPipeline> pipeline;
-    std::optional<engine::ScopedCurrent<engine::RenderPipeline>> pipelineCurrent;
-};
+using LevelGoldenTest = render_test::ScreenRenderFixture<carving_test::CarvingFixture, kWidth, kHeight>;
 
 TEST_F(LevelGoldenTest, AMortiseAndTenonLevelLooksLikeWoodWithOutlines) {
     // Played from the menu in daylight, so the picture does not follow the clock.
