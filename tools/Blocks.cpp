@@ -50,7 +50,6 @@ Json MeshJson(const std::vector<engine::Vector3>& vertices, const std::vector<en
     return {{"vertices", v}, {"normals", n}, {"uv", t}, {"triangles", tri}};
 }
 
-Json MeshJson(const engine::Mesh& mesh) { return MeshJson(mesh.vertices(), mesh.normals(), mesh.uv(), mesh.triangles()); }
 
 // A cell seen on its +Z face is four triangles about the centre, one toward each side; a whole
 // cell holds all four, a half cell the two on the sides of its kept corner. Whether two cells
@@ -175,6 +174,10 @@ Json CellObject(const std::string& name, const engine::Vector3& at, const char* 
 
 namespace blocks {
 
+nlohmann::ordered_json MeshJson(const engine::Mesh& mesh) {
+    return assetgen::MeshJson(mesh.vertices(), mesh.normals(), mesh.uv(), mesh.triangles());
+}
+
 engine::Vector3 Shape::Centre(int x, int y, int z) const {
     return {(static_cast<float>(x) - 0.5f * static_cast<float>(nx - 1)) * kCell,
             (static_cast<float>(y) - 0.5f * static_cast<float>(ny - 1)) * kCell,
@@ -260,11 +263,11 @@ Json TemplateTree(const Shape& shape, const std::string& bodyMeshRef) {
 }  // namespace blocks
 
 bool GenerateCellMesh(const std::filesystem::path& bundleDir, BundleListing& listing) {
-    if (!WriteJsonFile(bundleDir / "meshes/cell.json", MeshJson(CanonicalCell()))) return false;
+    if (!WriteJsonFile(bundleDir / "meshes/cell.json", blocks::MeshJson(CanonicalCell()))) return false;
     listing.Add("meshes/cell", "Mesh", "meshes/cell.json");
     for (const char* letter = blocks::kHalfLetters; *letter; ++letter) {
         const std::string path = std::string("meshes/half_") + *letter;
-        if (!WriteJsonFile(bundleDir / (path + ".json"), MeshJson(*blocks::HalfCell(*letter)))) return false;
+        if (!WriteJsonFile(bundleDir / (path + ".json"), blocks::MeshJson(*blocks::HalfCell(*letter)))) return false;
         listing.Add(path, "Mesh", path + ".json");
     }
     return true;
@@ -292,7 +295,7 @@ bool GenerateBlockTemplates(const std::filesystem::path& recipeFile, const std::
         }
         const std::string meshPath = "meshes/" + shape.name;
         if (shape.sub) {
-            if (!WriteJsonFile(dir / (meshPath + ".json"), MeshJson(*blocks::Shell(shape)))) return false;
+            if (!WriteJsonFile(dir / (meshPath + ".json"), blocks::MeshJson(*blocks::Shell(shape)))) return false;
             listing.Add(meshPath, "Mesh", meshPath + ".json");
         }
         const std::string file = "templates/" + shape.name + ".json";

@@ -48,4 +48,7 @@ std::shared_ptr<engine::Mesh> HalfCell(char letter);
 // (both `bodyMeshRef`) and its cells "COL_<n>", each on the cell mesh or its half's.
 nlohmann::ordered_json TemplateTree(const Shape& shape, const std::string& bodyMeshRef);
 
+// A mesh as the bundles list it, its positions rounded to 4 decimals.
+nlohmann::ordered_json MeshJson(const engine::Mesh& mesh);
+
 }  // namespace assetgen::blocks

@@ -16,8 +16,8 @@
 //   - per joint the template "cut_<level>": the joint alone with `Tenon` and the states "ass" and
 //     "spl" (its mates slide home from where the level shows them apart, and back);
 //   - the meshes (one shell a part, one box a bar size) and materials they use.
-// Half cells that a plan cuts on a diagonal are left out of the block: the joint keeps its
-// whole cells.
+// A joint keeps its half cells (a dovetail's flared tail, a mitre's face) as the level's own
+// templates shape them.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -33,9 +33,11 @@
 
 #include <glm/glm.hpp>
 
+#include "Blocks.h"
 #include "ContentSet.h"
 #include "Generators.h"
 #include "engine/render/Mesh.h"
+#include "levelgen/LevelGen.h"
 
 namespace assetgen {
 
@@ -65,19 +67,10 @@ Json ReadJson(const std::filesystem::path& file) {
     return Json::parse(in, nullptr, false);
 }
 
-struct Grid {
-    int nx = 0, ny = 0, nz = 0;
-    std::vector<bool> cells;  // x fastest
-    bool Has(int x, int y, int z) const {
-        return x >= 0 && y >= 0 && z >= 0 && x < nx && y < ny && z < nz && cells[static_cast<std::size_t>(x + nx * (y + ny * z))];
-    }
-    vec3 Centre(int x, int y, int z) const {
-        return {(static_cast<float>(x) - 0.5f * static_cast<float>(nx - 1)) * kCell,
-                (static_cast<float>(y) - 0.5f * static_cast<float>(ny - 1)) * kCell,
-                (static_cast<float>(z) - 0.5f * static_cast<float>(nz - 1)) * kCell};
-    }
-    bool Empty() const { return std::find(cells.begin(), cells.end(), true) == cells.end(); }
-};
+// A part's cells as the block templates hold them: whole cells and the halves of the plans' letters.
+using Grid = blocks::Shape;
+
+bool Empty(const Grid& grid) { return grid.cells.find_first_not_of('.') == std::string::npos; }
 
 struct Part {
     Grid grid;
@@ -130,24 +123,8 @@ vec3 WinPlace(const Json& part, vec3 fallback) {
 }
 
 bool ReadMate(const Json& entry, Grid& grid) {
-    const Json& size = entry.value("size", Json());
-    const Json& layers = entry.value("layers", Json());
-    if (!size.is_array() || size.size() != 3 || !layers.is_array()) return false;
-    grid.nx = size[0].get<int>();
-    grid.ny = size[1].get<int>();
-    grid.nz = size[2].get<int>();
-    if (grid.nx < 1 || grid.ny < 1 || grid.nz < 1 || static_cast<int>(layers.size()) != grid.nz) return false;
-    grid.cells.assign(static_cast<std::size_t>(grid.nx * grid.ny * grid.nz), false);
-    for (int z = 0; z < grid.nz; ++z) {
-        const Json& rows = layers[static_cast<std::size_t>(z)];
-        if (!rows.is_array() || static_cast<int>(rows.size()) != grid.ny) return false;
-        for (int y = 0; y < grid.ny; ++y) {
-            const std::string row = rows[static_cast<std::size_t>(y)].get<std::string>();
-            if (static_cast<int>(row.size()) != grid.nx) return false;
-            for (int x = 0; x < grid.nx; ++x) grid.cells[static_cast<std::size_t>(x + grid.nx * (y + grid.ny * z))] = row[static_cast<std::size_t>(x)] == '#';
-        }
-    }
-    return true;
+    std::string why;
+    return blocks::ReadShape(entry, grid, why);
 }
 
 // A level's joint as it stands when won; nothing when its record is not there or not of its shape.
@@ -165,25 +142,36 @@ std::optional<Joint> ReadJoint(int level, const std::filesystem::path& recordFil
     block.grid.nz = size[2].get<int>();
     if (block.grid.nx < 1 || block.grid.ny < 1 || block.grid.nz < 1) return std::nullopt;
     const int cells = block.grid.nx * block.grid.ny * block.grid.nz;
-    block.grid.cells.assign(static_cast<std::size_t>(cells), false);
+    block.grid.cells.assign(static_cast<std::size_t>(cells), '.');
     const Json& wins = record.value("WinDetail", Json::array());
     if (wins.is_array() && !wins.empty() && wins[0].is_object())
         for (const Json& name : wins[0].value("ObjIndex", Json::array())) {
             if (!name.is_string()) continue;
             const std::string& s = name.get_ref<const std::string&>();
-            if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }) || s.size() > 6) continue;
-            const int n = std::stoi(s);
-            if (n >= 1 && n <= cells) block.grid.cells[static_cast<std::size_t>(n - 1)] = true;
+            // A whole cell is its number; a half is named by its cell's number and its cut, which
+            // the generator's naming of each letter's half tells apart.
+            const std::size_t digits = std::min(s.find('_'), s.size());
+            if (digits == 0 || digits > 6 || !std::all_of(s.begin(), s.begin() + static_cast<long>(digits), [](char c) { return c >= '0' && c <= '9'; }))
+                continue;
+            const int n = std::stoi(s.substr(0, digits));
+            if (n < 1 || n > cells) continue;
+            char& cell = block.grid.cells[static_cast<std::size_t>(n - 1)];
+            if (digits == s.size()) {
+                cell = '#';
+                continue;
+            }
+            for (const char* letter = blocks::kHalfLetters; *letter; ++letter)
+                if (auto half = levelgen::HalfPiece(n, *letter); half && half->name == s) cell = *letter;
         }
     const Json& main = config.value("MainParts", Json::object());
     block.wood = main.value("MatIndex", 0);
     block.home = block.apart = WinPlace(main, {0, 0, 0});
-    if (!block.grid.Empty()) joint.parts.push_back(std::move(block));
+    if (!Empty(block.grid)) joint.parts.push_back(std::move(block));
     for (const Json& sub : config.value("SubParts", Json::array())) {
         if (!sub.is_object()) continue;
         auto it = templates.find(sub.value("CenterRoot", std::string()));
         Part mate;
-        if (it == templates.end() || !ReadMate(it->second, mate.grid) || mate.grid.Empty()) continue;
+        if (it == templates.end() || !ReadMate(it->second, mate.grid) || Empty(mate.grid)) continue;
         const Json& pose = sub.value("VecInfo", Json::object());
         mate.wood = sub.value("MatIndex", 0);
         mate.apart = JsonVec(pose.value("FinishPos", Json()), {0, 0, 0});
@@ -204,31 +192,6 @@ std::optional<Joint> ReadJoint(int level, const std::filesystem::path& recordFil
             joint.half[a] = std::max(joint.half[a], std::abs(p.home[a]) + 0.5f * kCell * (turned ? longest : dims[a]));
     }
     return joint;
-}
-
-// The faces of the grid's cells that face no other cell, each laid out as the cell's own face.
-Json ShellMesh(const Grid& grid, const engine::Mesh& cell) {
-    static constexpr int kStep[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    Json v = Json::array(), n = Json::array(), t = Json::array(), tri = Json::array();
-    int count = 0;
-    for (int z = 0; z < grid.nz; ++z)
-        for (int y = 0; y < grid.ny; ++y)
-            for (int x = 0; x < grid.nx; ++x) {
-                if (!grid.Has(x, y, z)) continue;
-                for (int face = 0; face < 6; ++face) {
-                    if (grid.Has(x + kStep[face][0], y + kStep[face][1], z + kStep[face][2])) continue;
-                    for (int c = 0; c < 4; ++c) {
-                        const auto i = static_cast<std::size_t>(face * 4 + c);
-                        const vec3 p = cell.vertices()[i] + grid.Centre(x, y, z);
-                        v.insert(v.end(), {R4(p.x), R4(p.y), R4(p.z)});
-                        n.insert(n.end(), {cell.normals()[i].x, cell.normals()[i].y, cell.normals()[i].z});
-                        t.insert(t.end(), {cell.uv()[i].x, cell.uv()[i].y});
-                    }
-                    for (int i : {0, 1, 2, 0, 2, 3}) tri.push_back(count + i);
-                    count += 4;
-                }
-            }
-    return {{"vertices", v}, {"normals", n}, {"uv", t}, {"triangles", tri}};
 }
 
 // One box of nx x ny x nz cells: the cell stretched, so a bar costs 24 vertices whatever its length.
@@ -585,7 +548,7 @@ private:
     bool WriteJointMeshes(const Joint& j) {
         if (!meshed_.insert(j.level).second) return true;
         for (std::size_t k = 0; k < j.parts.size(); ++k)
-            if (!WriteMesh("meshes/joint_" + std::to_string(j.level) + "_" + std::to_string(k), ShellMesh(j.parts[k].grid, *cell_))) return false;
+            if (!WriteMesh("meshes/joint_" + std::to_string(j.level) + "_" + std::to_string(k), blocks::MeshJson(*blocks::Shell(j.parts[k].grid)))) return false;
         return true;
     }
 
