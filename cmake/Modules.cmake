@@ -34,13 +34,16 @@ function(joinery_module name)
   set_property(GLOBAL APPEND PROPERTY JOINERY_MODULES ${name})
 endfunction()
 
-# joinery_test(<name> [ENGINE] LABEL <labels>... [MAIN <target>] [DIRS <folders>...] [DEPS <targets>...])
+# joinery_test(<name> [ENGINE] LABEL <labels>... [MAIN <target>] [DIRS <folders>...] [DEPS <targets>...]
+#              [SHARDS <n>])
 # One GoogleTest executable from every .cpp in the given folders (relative to tests/), with a
 # shared test main: MAIN, else for an ENGINE test test_main_engine (the failing log sink and a
 # registry of the engine's types), else test_main (the same with every type the game registers).
-# An ENGINE test must not link any game library; configuring fails if it does.
+# An ENGINE test must not link any game library; configuring fails if it does. With SHARDS the
+# program is registered as n tests (<name>_1of<n>, …), each running every n-th of its tests
+# (GoogleTest's own sharding), so that a long program runs side by side with itself.
 function(joinery_test name)
-  cmake_parse_arguments(T "ENGINE" "MAIN" "LABEL;DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(T "ENGINE" "MAIN;SHARDS" "LABEL;DIRS;DEPS" ${ARGN})
   if(NOT T_MAIN)
     if(T_ENGINE)
       set(T_MAIN test_main_engine)
@@ -64,9 +67,19 @@ function(joinery_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_MAIN} ${T_DEPS} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" TIMEOUT 600
-    ENVIRONMENT "JOINERY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(T_SHARDS AND T_SHARDS GREATER 1)
+    math(EXPR last "${T_SHARDS} - 1")
+    foreach(i RANGE ${last})
+      math(EXPR n "${i} + 1")
+      add_test(NAME ${name}_${n}of${T_SHARDS} COMMAND ${name})
+      set_tests_properties(${name}_${n}of${T_SHARDS} PROPERTIES LABELS "${T_LABEL}" TIMEOUT 600
+        ENVIRONMENT "JOINERY_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${i}")
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" TIMEOUT 600
+      ENVIRONMENT "JOINERY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endif()
   if(T_ENGINE)
     joinery_refuse_game_links(${name} WHAT "an engine test")
   endif()

@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -405,15 +406,32 @@ TEST_F(LevelProofTest, EveryPlansPiecesRebuildFromTheirNamesToTheGeneratorsPiece
     EXPECT_GT(checked, 0) << "no shipped plan keeps a half cell";
 }
 
+// The two proofs that play every level through its finish take most of the run; each is split in
+// four parts of the catalogue (every fourth level of each set), which the test runner can run side
+// by side as shards of this program.
+constexpr int kParts = 4;
+
+class LevelProofPartTest : public LevelProofTest, public testing::WithParamInterface<int> {
+protected:
+    std::vector<levelgen::Level> Part(std::vector<levelgen::Level> levels) const {
+        std::vector<levelgen::Level> part;
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            if (static_cast<int>(i % kParts) == GetParam()) part.push_back(std::move(levels[i]));
+        return part;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Parts, LevelProofPartTest, testing::Range(0, kParts));
+
 // The intended carving of every plan of every level: an exact match, won through the whole
 // assembly test (on Bullet for a level in physics mode) with three stars for the solver's count,
 // which is the least: one removal a half cell and one for the rest.
-TEST_F(LevelProofTest, EveryPlanCarvedAsIntendedIsAnExactMatchWonWithThreeStars) {
+TEST_P(LevelProofPartTest, EveryPlanCarvedAsIntendedIsAnExactMatchWonWithThreeStars) {
     UseBullet();
     ProvideProgress();
     int won = 0;
     for (int dlc : {0, 1})
-        for (const levelgen::Level& level : ReadSet(dlc).levels)
+        for (const levelgen::Level& level : Part(ReadSet(dlc).levels))
             for (std::size_t p = 0; p < level.record.WinDetail.size(); ++p) {
                 SCOPED_TRACE(fmt::format("level {}, plan {}", level.level, p));
                 progress = {};
@@ -441,11 +459,11 @@ TEST_F(LevelProofTest, EveryPlanCarvedAsIntendedIsAnExactMatchWonWithThreeStars)
 
 // The intended carving with one kept whole cell taken away as well: lost, no stars, and the plan
 // it came from shown as the closest, lacking just that cell and using every live one.
-TEST_F(LevelProofTest, ACarvingOneCellShortLosesAndShowsItsPlanAsTheClosest) {
+TEST_P(LevelProofPartTest, ACarvingOneCellShortLosesAndShowsItsPlanAsTheClosest) {
     UseBullet();
     ProvideProgress();
     for (int dlc : {0, 1})
-        for (const levelgen::Level& level : ReadSet(dlc).levels) {
+        for (const levelgen::Level& level : Part(ReadSet(dlc).levels)) {
             SCOPED_TRACE(fmt::format("level {}", level.level));
             progress = {};
             auto page = Open(dlc, level.level);
