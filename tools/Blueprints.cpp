@@ -36,8 +36,7 @@ const Rgba kGrid{0.22f, 0.40f, 0.66f, 1};
 const Rgba kInk{0.94f, 0.97f, 1, 1};
 
 bool ReadBlock(const std::filesystem::path& file, Cells& block) {
-    std::ifstream in(file);
-    const Json record = Json::parse(in, nullptr, false);
+    const Json record = ReadJsonFile(file);
     // Looked up without operator[]: on a const value it must not be asked for a missing key.
     const Json* size = nullptr;
     if (auto config = record.is_object() ? record.find("Config") : record.end(); config != record.end() && config->is_object())

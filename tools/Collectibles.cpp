@@ -61,12 +61,6 @@ double R4(double v) {
 
 Json V3(const vec3& v) { return Json::array({R4(v.x), R4(v.y), R4(v.z)}); }
 
-Json ReadJson(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) return Json(nullptr);
-    return Json::parse(in, nullptr, false);
-}
-
 // A part's cells as the block templates hold them: whole cells and the halves of the plans' letters.
 using Grid = blocks::Shape;
 
@@ -129,7 +123,7 @@ bool ReadMate(const Json& entry, Grid& grid) {
 
 // A level's joint as it stands when won; nothing when its record is not there or not of its shape.
 std::optional<Joint> ReadJoint(int level, const std::filesystem::path& recordFile, const std::map<std::string, Json>& templates) {
-    const Json record = ReadJson(recordFile);
+    const Json record = ReadJsonFile(recordFile);
     if (!record.is_object() || !record.contains("Config") || !record["Config"].is_object()) return std::nullopt;
     const Json& config = record["Config"];
     const Json& size = config.value("Subsection", Json());
@@ -252,46 +246,40 @@ Frame KindFrame(int kind, int lap) {
         }
         return std::pair<int, int>(t, r);
     };
+    // Four legs at (±x, ±z) with their tops ringed by rails: each leg's top and low node. The
+    // legs at -z have no low node when only the back (+z) ones are railed.
+    auto fourLegs = [&](float x0, float z0, float top, float rail, bool backOnly) {
+        std::array<std::pair<int, int>, 4> l;
+        int i = 0;
+        for (float x : {-x0, x0})
+            for (float z : {-z0, z0}) l[static_cast<std::size_t>(i++)] = legs(x, z, top, rail, !backOnly || z > 0);
+        for (const auto& [a, b] : kRing) member(l[a].first, l[b].first);
+        return l;
+    };
     switch (kind) {
         case 0: {  // stool: four legs, a seat frame, rails low on two sides
-            std::array<std::pair<int, int>, 4> l;
-            int i = 0;
-            for (float x : {-1.f, 1.f})
-                for (float z : {-1.f, 1.f}) l[static_cast<std::size_t>(i++)] = legs(x, z, 2.f, 0.7f, true);
-            for (const auto& [a, b] : kRing) member(l[a].first, l[b].first);
+            const auto l = fourLegs(1.f, 1.f, 2.f, 0.7f, false);
             member(l[0].second, l[2].second);
             member(l[1].second, l[3].second);
             f.slab = true;
             break;
         }
         case 1: {  // bench: long, legs paired at the ends with a rail between each pair
-            std::array<std::pair<int, int>, 4> l;
-            int i = 0;
-            for (float x : {-2.2f, 2.2f})
-                for (float z : {-0.7f, 0.7f}) l[static_cast<std::size_t>(i++)] = legs(x, z, 1.6f, 0.5f, true);
-            for (const auto& [a, b] : kRing) member(l[a].first, l[b].first);
+            const auto l = fourLegs(2.2f, 0.7f, 1.6f, 0.5f, false);
             member(l[0].second, l[1].second);
             member(l[2].second, l[3].second);
             f.slab = true;
             break;
         }
         case 2: {  // table: four legs under aprons, stretchers low along its length
-            std::array<std::pair<int, int>, 4> l;
-            int i = 0;
-            for (float x : {-1.7f, 1.7f})
-                for (float z : {-1.2f, 1.2f}) l[static_cast<std::size_t>(i++)] = legs(x, z, 2.3f, 0.6f, true);
-            for (const auto& [a, b] : kRing) member(l[a].first, l[b].first);
+            const auto l = fourLegs(1.7f, 1.2f, 2.3f, 0.6f, false);
             member(l[0].second, l[2].second);
             member(l[1].second, l[3].second);
             f.slab = true;
             break;
         }
         case 3: {  // chair: a seat frame, the back legs running up into a railed back
-            std::array<std::pair<int, int>, 4> l;
-            int i = 0;
-            for (float x : {-1.f, 1.f})
-                for (float z : {-1.f, 1.f}) l[static_cast<std::size_t>(i++)] = legs(x, z, 1.5f, 0.5f, z > 0);
-            for (const auto& [a, b] : kRing) member(l[a].first, l[b].first);
+            const auto l = fourLegs(1.f, 1.f, 1.5f, 0.5f, true);
             member(l[1].second, l[3].second);
             const int b0 = node(-1.f, 3.2f, -1.f), b1 = node(1.f, 3.2f, -1.f);
             member(l[0].first, b0);
@@ -620,7 +608,7 @@ private:
 bool GenerateCollectibles(const ContentSetTables& set, const std::filesystem::path& recordsRoot, const std::filesystem::path& recipeFile,
                           const std::filesystem::path& root, std::vector<std::pair<std::filesystem::path, BundleListing>>& listings) {
     std::map<std::string, Json> templates;
-    const Json recipe = ReadJson(recipeFile);
+    const Json recipe = ReadJsonFile(recipeFile);
     if (recipe.is_object())
         for (const Json& t : recipe.value("templates", Json::array()))
             if (t.is_object() && t.contains("name") && t["name"].is_string()) templates[t["name"].get<std::string>()] = t;

@@ -6,17 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Generators.h"
+
 namespace assetgen {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-Json ReadJson(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) return Json(nullptr);
-    return Json::parse(in, nullptr, false);
-}
 
 std::nullopt_t Refuse(const std::filesystem::path& file, const char* why) {
     std::fprintf(stderr, "joinery_assetgen: %s: %s\n", file.string().c_str(), why);
@@ -27,7 +23,7 @@ std::nullopt_t Refuse(const std::filesystem::path& file, const char* why) {
 
 std::optional<ContentSetTables> ReadContentSetTables(const std::filesystem::path& chaptersFile,
                                                      const std::filesystem::path& recordsRoot) {
-    const Json set = ReadJson(chaptersFile);
+    const Json set = ReadJsonFile(chaptersFile);
     if (!set.is_object() || !set.contains("dlc") || !set["dlc"].is_number_integer() || !set.contains("bundle") ||
         !set["bundle"].is_string() || !set.contains("chapters") || !set["chapters"].is_array())
         return Refuse(chaptersFile, "not a chapter table (\"dlc\", \"bundle\", \"chapters\")");
@@ -45,7 +41,7 @@ std::optional<ContentSetTables> ReadContentSetTables(const std::filesystem::path
         out.chapters.push_back(std::move(entries));
     }
     const std::filesystem::path stageFile = recordsRoot / out.bundle / "tables" / ("stage" + std::to_string(out.dlc) + ".json");
-    const Json stages = ReadJson(stageFile);
+    const Json stages = ReadJsonFile(stageFile);
     if (!stages.is_object()) return Refuse(stageFile, "no stage table");
     std::set<int> staged;
     for (const auto& row : stages.items())

@@ -26,6 +26,14 @@ struct BundleListing {
     }
 };
 
+// A JSON file the generators read (a table, a record, a recipe): null when it cannot be opened,
+// discarded when it is no JSON.
+inline nlohmann::ordered_json ReadJsonFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) return nlohmann::ordered_json(nullptr);
+    return nlohmann::ordered_json::parse(in, nullptr, false);
+}
+
 // Writes one JSON file of a bundle, making its folder, with a line end after it (indented by
 // `indent` where a reader of the output may look at it, else on one line); false after a line on
 // stderr when it could not be written.

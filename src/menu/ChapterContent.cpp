@@ -8,9 +8,10 @@
 #include "engine/assets/Template.h"
 #include "engine/log/Log.h"
 #include "framework/managers/GlobalMgr.h"
-#include "menu/MenuChapterNames.h"
 #include "framework/managers/ResMgr.h"
 #include "framework/screens/UtilPopup.h"
+#include "framework/util/MethodExtendValue.h"
+#include "menu/MenuChapterNames.h"
 #include "menu/TemplateChildren.h"
 
 namespace game::chapters {
@@ -20,6 +21,8 @@ int CurrentSet() {
     if (auto* global = GlobalMgr::Instance()) return global->dlcType;
     return UserData::Get().saveData.dlcType;
 }
+
+bool ExpansionOffered() { return MethodExtend::TryGetString(GlobalData::Get().loginData.global, "14") == "1"; }
 
 bool ChineseTexts() { return GameSettingData::IsChineseLanguage(); }
 

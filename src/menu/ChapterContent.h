@@ -16,6 +16,8 @@ namespace game::chapters {
 int CurrentSet();
 // The interface language is one of the Chinese ones (the templates without the "L").
 bool ChineseTexts();
+// The server offers the expansion (the login reply's "global" switch "14" is "1").
+bool ExpansionOffered();
 // The first of a pair of template names under the Chinese languages, the second otherwise.
 std::string_view ByLanguage(std::string_view chinese, std::string_view latin);
 // The chapter list's cell template: the expansion's one cell, or the main set's by language.

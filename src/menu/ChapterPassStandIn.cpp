@@ -6,7 +6,6 @@
 #include <string>
 
 #include "data/GameConfigs.h"
-#include "data/GlobalData.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Math.h"
 #include "engine/log/Log.h"
@@ -18,7 +17,7 @@
 #include "framework/screens/AppFacade.h"
 #include "framework/screens/LoadMgr.h"
 #include "framework/screens/UtilPopup.h"
-#include "framework/util/MethodExtendValue.h"
+#include "menu/ChapterContent.h"
 #include "menu/Collect.h"
 #include "menu/MenuChapterNames.h"
 #include "menu/MenuNames.h"
@@ -31,15 +30,10 @@ namespace {
 constexpr std::string_view kCamClip = "cam";
 constexpr std::string_view kTipKey = "G_105";
 
-int ContentSet() {
-    const GlobalMgr* global = GlobalMgr::Instance();
-    return global ? global->dlcType : 0;
-}
-
 // The expansion's own lighting: the server offers the expansion and it is the set shown. Pieces 5
 // and 18 were posed for the main set's lighting.
 bool ExpansionLighting() {
-    return ContentSet() > 0 && MethodExtend::TryGetString(GlobalData::Get().loginData.global, "14") == "1";
+    return chapters::CurrentSet() > 0 && chapters::ExpansionOffered();
 }
 
 }  // namespace
@@ -69,7 +63,7 @@ void ChapterPassStandIn::Start() {
     // The piece's bundle stays open while the display is up; a chapter without one shows its
     // texts alone.
     ResMgr* res = ResMgr::Instance();
-    const std::string bundle = BundleName(ContentSet(), cid);
+    const std::string bundle = BundleName(chapters::CurrentSet(), cid);
     if (res && cid >= 1 && res->LoadBundleSync(bundle)) bundle_ = bundle;
     if (bundle_.empty()) ShowTexts();
     if (LoadMgr* load = LoadMgr::Instance()) load->SceneLoadFinish();

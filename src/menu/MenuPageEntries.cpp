@@ -23,6 +23,7 @@
 #include "framework/screens/UtilPopup.h"
 #include "framework/screens/VUIMgr.h"
 #include "framework/util/MethodExtendValue.h"
+#include "menu/ChapterContent.h"
 #include "menu/MenuPageMediator.h"
 #include "menu/MenuPageWidgets.h"
 #include "menu/MenuTitleNames.h"
@@ -58,9 +59,6 @@ void ShowChild(const Ref<GameObject>& root, const std::string& path, bool show) 
     if (!root) return;
     if (engine::Transform* at = root->transform().Find(path)) at->gameObject().SetActive(show);
 }
-
-// The set button is offered only while the server offers the expansion.
-bool ExpansionOffered() { return MethodExtend::TryGetString(GlobalData::Get().loginData.global, "14") == "1"; }
 
 // The questionnaire tip is offered at the Crafting entry when the quiz text's second number is 1.
 bool QuizOffersTip() {
@@ -288,7 +286,7 @@ void MenuPageMediator::CraftingEntryShown() {
 
     TryResumeEscapeKey();
     SetActive(v.btn_back.get(), true);
-    SetActive(v.btn_dlc.get(), ExpansionOffered());
+    SetActive(v.btn_dlc.get(), chapters::ExpansionOffered());
     SetInput(GroupOf(v.scroller.get()), true);
     SetInput(backGroup, true);
     SetInput(dlcGroup, true);
@@ -317,7 +315,7 @@ void MenuPageMediator::EndCraftingShow() {
     UIMenuPage& v = *page_;
     SetInput(PageViewGroup(), true);
     SetActive(v.btn_back.get(), true);
-    SetActive(v.btn_dlc.get(), ExpansionOffered());
+    SetActive(v.btn_dlc.get(), chapters::ExpansionOffered());
     SetInput(GroupOf(v.scroller.get()), true);
     if (auto* tweens = engine::TweenManager::Current(); tweens && tweens->IsTweening(kBackFadeTween))
         tweens->Kill(kBackFadeTween, true);
